@@ -65,6 +65,17 @@ public:
     uint64_t GetInlineDataUsed() const { return dataUsed_; }
 
 private:
+    void CopyRange(const IVarList& src, uint64_t first, uint64_t last);
+    bool IsInlineData(const void* data) const;
+    void ReserveEntry();
+    void* PlaceData(uint64_t size);
+    void FreeData(void* data);
+    void FreeHeapCopies();
+    VarValue& AddEntry(uint32_t typeWord);
+    bool AddCopy(uint32_t typeWord, const void* bytes, uint64_t size);
+    void ReplaceCopy(VarValue& entry, const void* bytes, uint64_t size);
+    const VarValue* Find(uint64_t index, int type) const;
+
     // Field order follows the documented layout of the list.
     VarValue inlineEntries_[kInlineEntries];
     alignas(8) unsigned char inlineData_[kInlineData];
