@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/ObjectId.h"
+#include "host/VarValue.h"
 #include "module/ILevelSystem.h"
 
 class IGameWorldSystem;
@@ -39,6 +41,33 @@ public:
     // Read-only view of the table, E[0..M].
     const std::vector<uint32_t>& LevelTable() const { return levelTable_; }
 
+    // The NPC multiplier: player and scene bonuses, the world setting
+    // "ExpMulNpc" and the prize multiplier; 0.0 where the scene forbids
+    // experience.
+    float GetNpcExpMul(IKernel* kernel, const ObjectId& player);
+
+    // Spends the player's experience against the level table: raises "Level"
+    // as far as it reaches, then writes "PlayerExp" and "PlayerUpgradeExp".
+    // Always true.
+    bool CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t delta, ExpReason reason);
+    // Sets "Level" to newLevel and announces it ("2001", "on_levelup",
+    // command 50). False when the player already has that level.
+    bool SetPlayerLevel(IKernel* kernel, const ObjectId& player, int32_t newLevel, int32_t delta,
+                        ExpReason reason);
+    // True while CheckLevelUp runs for this player: its own writes of
+    // "PlayerExp" must not start another level check.
+    bool IsCheckingLevelUp(const ObjectId& player) const;
+
+    // The experience-change handler registered with the critical manager as
+    // "LevelSystem::C_OnExpChanged". Returns 1.
+    static int C_OnExpChanged(IKernel* kernel, const ObjectId& player, const char* property,
+                              const VarValue& old);
+
+    // Sibling modules held in fields; null until Init found them.
+    IGameWorldSystem* GameWorld() const { return gameWorld_; }
+    IUnenthrallSystem* Unenthrall() const { return unenthrall_; }
+    IGuildSystem* Guild() const { return guild_; }
+
 private:
     // Field order follows the documented layout of the module.
     int32_t maxLevel_ = 0;
@@ -46,4 +75,8 @@ private:
     IGameWorldSystem* gameWorld_ = nullptr;
     IUnenthrallSystem* unenthrall_ = nullptr;
     IGuildSystem* guild_ = nullptr;
+
+    // Players whose CheckLevelUp is running (a level-up script may grant
+    // experience to another player, so this can hold more than one).
+    std::vector<ObjectId> checkingLevelUp_;
 };

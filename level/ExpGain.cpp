@@ -1,0 +1,89 @@
+#include <cstdint>
+#include <limits>
+
+#include "Utility/VarList.h"
+#include "host/ISiblingModules.h"
+#include "level/AreaBonus.h"
+#include "level/LevelGlobals.h"
+#include "level/LevelSystem.h"
+
+// Experience gain: AddExp raises "PlayerExp"; the level-up follows from the
+// change of that property (LevelUp.cpp).
+
+namespace {
+
+constexpr int kExpGrantedCommand = 175;
+constexpr ExpReason kReasonNpc = 0;
+constexpr ExpReason kReasonAnnounced2007 = 7;
+constexpr int32_t kExpMax = std::numeric_limits<int32_t>::max();
+
+void SendSysInfo(IKernel* kernel, const ObjectId& player, const char* id, const IVarList& args) {
+    if (level::g_sysInfo != nullptr) level::g_sysInfo->SendSysInfo(kernel, player, 1, id, args);
+}
+
+// amount + bonus, held at the top of the 32-bit range: a huge bonus must not
+// wrap the grant into a loss.
+int32_t AddBonus(int32_t amount, int32_t bonus) {
+    const int64_t sum = static_cast<int64_t>(amount) + bonus;
+    return sum > kExpMax ? kExpMax : static_cast<int32_t>(sum);
+}
+
+// Leaves the reason where the experience-change handler looks for it.
+void StoreReason(IKernel* kernel, const ObjectId& player, ExpReason reason) {
+    if (!kernel->FindData(player, "AddLevelReason")) kernel->AddData(player, "AddLevelReason", VTYPE_INT);
+    kernel->SetDataInt(player, "AddLevelReason", static_cast<int32_t>(reason));
+}
+
+// Raises "PlayerExp" from old by amount, kept within 0..2147483647.
+void RaiseExp(IKernel* kernel, const ObjectId& player, int32_t old, int32_t amount) {
+    const int64_t sum = static_cast<int64_t>(old) + amount;
+    if (sum > kExpMax)
+        kernel->SetInt(player, "PlayerExp", kExpMax);
+    else if (sum < 0)
+        kernel->SetInt(player, "PlayerExp", 0);
+    else
+        kernel->IncInt(player, "PlayerExp", amount);
+}
+
+void AnnounceGrant(IKernel* kernel, const ObjectId& player, int32_t amount, float mul,
+                   ExpReason reason, IVarList& args) {
+    args.AddInt(amount);
+    if (mul > 1.0f) {
+        args.AddFloat(mul);
+        SendSysInfo(kernel, player, "2004", args);
+    } else if (reason == kReasonAnnounced2007) {
+        SendSysInfo(kernel, player, "2007", args);
+    } else {
+        SendSysInfo(kernel, player, "2003", args);
+    }
+}
+
+}  // namespace
+
+bool LevelSystem::AddExp(IKernel* kernel, const ObjectId& player, int32_t amount, ExpReason reason) {
+    if (amount < 1 || kernel == nullptr) return false;
+    ILevelSystem& self = *this;
+    const float mul = self.GetExpMul(kernel, player, reason);
+    const int32_t bonus = level::ComputeAreaBonus(kernel, player, amount, mul);
+    const bool withBonus = bonus != 0 && reason == kReasonNpc;
+    if (withBonus) amount = AddBonus(amount, bonus);
+
+    CVarList command;
+    command.AddInt(kExpGrantedCommand);
+    command.AddInt(static_cast<int32_t>(reason));
+    command.AddInt(amount);
+    kernel->Command(player, player, command);
+
+    const int32_t old = kernel->QueryInt(player, "PlayerExp");
+    StoreReason(kernel, player, reason);  // before "PlayerExp" changes
+    RaiseExp(kernel, player, old, amount);
+
+    CVarList message;
+    AnnounceGrant(kernel, player, amount, mul, reason, message);
+    if (withBonus) {
+        message.Clear();
+        message.AddInt(bonus);
+        SendSysInfo(kernel, player, "2005", message);
+    }
+    return true;
+}

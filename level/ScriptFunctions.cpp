@@ -1,0 +1,76 @@
+#include "host/IKernel.h"
+#include "level/LevelCallbacks.h"
+#include "level/LevelGlobals.h"
+#include "level/LevelSystem.h"
+
+// The script functions: checked bridges from a script call to the module's
+// ILevelSystem operations. Only the first argument fault is reported; after
+// a fault, or while the module is not initialised, no result is set.
+
+namespace level {
+
+namespace {
+
+IKernel* KernelOf(IScriptContext* context) {
+    return context != nullptr ? context->GetKernel() : nullptr;
+}
+
+}  // namespace
+
+int ScriptAddExp(IScriptContext* context) {
+    IKernel* kernel = KernelOf(context);
+    if (kernel == nullptr) return 1;
+    const char* fault = nullptr;
+    if (kernel->GetArgCount(context) != 3)
+        fault = "zo_addexp argument number error";
+    else if (!kernel->IsArgObject(context, 1))
+        fault = "zo_addexp argument 1 not object";
+    else if (!kernel->IsArgInt(context, 2))
+        fault = "zo_addexp argument 2 not int";
+    else if (!kernel->IsArgInt(context, 3))
+        fault = "zo_addexp argument 3 not int";
+    if (fault != nullptr) {
+        kernel->ScriptError(context, fault);
+        return 1;
+    }
+    if (g_levelSystem == nullptr) return 1;
+    const ObjectId player = kernel->ArgObject(context, 1);
+    const int32_t amount = kernel->ArgInt(context, 2);
+    const ExpReason reason = static_cast<ExpReason>(kernel->ArgInt(context, 3));
+    ILevelSystem& module = *g_levelSystem;
+    kernel->ReturnBool(context, module.AddExp(kernel, player, amount, reason));
+    return 1;
+}
+
+int ScriptRoleMaxLevel(IScriptContext* context) {
+    IKernel* kernel = KernelOf(context);
+    if (kernel == nullptr) return 1;
+    if (kernel->GetArgCount(context) != 0) {
+        kernel->ScriptError(context, "zo_role_max_level argument number error");
+        return 1;
+    }
+    if (g_levelSystem == nullptr) return 1;
+    ILevelSystem& module = *g_levelSystem;
+    kernel->ReturnInt(context, module.GetMaxLevel());
+    return 1;
+}
+
+int ScriptRoleUpgradeExp(IScriptContext* context) {
+    IKernel* kernel = KernelOf(context);
+    if (kernel == nullptr) return 1;
+    const char* fault = nullptr;
+    if (kernel->GetArgCount(context) != 1)
+        fault = "zo_role_upgrade_exp argument number error";
+    else if (!kernel->IsArgInt(context, 1))
+        fault = "zo_role_upgrade_exp argument 1 not int";
+    if (fault != nullptr) {
+        kernel->ScriptError(context, fault);
+        return 1;
+    }
+    if (g_levelSystem == nullptr) return 1;
+    ILevelSystem& module = *g_levelSystem;
+    kernel->ReturnInt(context, static_cast<int32_t>(module.GetUpgradeExp(kernel->ArgInt(context, 1))));
+    return 1;
+}
+
+}  // namespace level
