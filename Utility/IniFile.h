@@ -1,0 +1,131 @@
+// CIniFile: an INI-style text file held in memory.
+//
+// The reader loads a whole file into sections of key/value items (both in
+// file order), answers typed lookups by section and key, accepts edits in
+// memory and writes everything back. All text is narrow bytes; no character
+// set conversion and no byte-order-mark handling take place.
+//
+// Line syntax on load: CR and LF both end a line; blanks (space, tab) around
+// a line are trimmed; "[name]" opens or reopens a section (names equal
+// ignoring ASCII case are one section, spelled as first seen); "key=value"
+// adds an item to the current section. Ignored silently: lines shorter than
+// two characters, lines starting with "//" or ";", items before the first
+// header, lines without "=" or starting with it, and lines whose "=" has
+// nothing after it. There is no quoting, continuation or inline comment.
+//
+// Lookups by name ignore ASCII case and take the first match, so a duplicate
+// key is shadowed by the first one. The reader owns all its strings: every
+// pointer it hands out (section names, keys, values) stays valid until the
+// next operation that changes the reader (LoadFromFile, Clear, AddSection,
+// Write*, DeleteItem) or its destruction. One thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The reader's rule for integers, for callers that walk items by index:
+// leading white space, an optional sign, decimal digits up to the first other
+// character; 0 when there are no digits; clamped to the signed 32-bit range.
+int32_t IniParseInteger(const char* text);
+
+class CIniFile {
+public:
+    struct Float2 { float x, y; };
+    struct Float3 { float x, y, z; };
+    struct Float4 { float x, y, z, w; };
+
+    CIniFile();
+    // `fileName` is the path as composed by the caller ('\' is accepted as a
+    // separator); it is copied.
+    explicit CIniFile(const char* fileName);
+    CIniFile(const CIniFile&) = delete;
+    CIniFile& operator=(const CIniFile&) = delete;
+    CIniFile(CIniFile&&) = default;
+    CIniFile& operator=(CIniFile&&) = default;
+    ~CIniFile();
+
+    // Replaces the content with the file's. False when the file cannot be
+    // opened or read in full; the reader is then empty.
+    bool LoadFromFile();
+    // Writes every section ("[name]", its "key=value" lines, an empty line),
+    // CRLF line ends. False when the file cannot be created or written.
+    bool SaveToFile() const;
+    void Clear();
+
+    // Walking by index. Indexes are 0-based; out of range gives "" / 0 /
+    // false rather than touching memory that is not there.
+    size_t GetSectionCount() const;
+    const char* GetSectionByIndex(size_t section) const;
+    size_t GetItemCount(size_t section) const;
+    bool GetItemByIndex(size_t section, size_t item, const char*& key, const char*& value) const;
+    size_t GetTotalItemCount() const;
+    // The n-th item counting section by section; false when n >= the total.
+    bool GetItemByTotalIndex(size_t n, const char*& section, const char*& key,
+                             const char*& value) const;
+
+    bool IsSectionExist(const char* section) const;
+    bool IsItemExist(const char* section, const char* key) const;
+
+    // Typed reads. A missing section or key gives the default (null for
+    // ReadString; ReadStringBuf then leaves the buffer untouched). Text that
+    // is not a number reads as the number its leading characters form, or 0.
+    const char* ReadString(const char* section, const char* key) const;
+    // Copies at most size-1 bytes and a NUL; with size 0 writes nothing.
+    char* ReadStringBuf(const char* section, const char* key, char* buffer, size_t size) const;
+    int32_t ReadInteger(const char* section, const char* key, int32_t def) const;
+    // True exactly when the value is "true" ignoring ASCII case.
+    bool ReadBool(const char* section, const char* key, bool def) const;
+    float ReadFloat(const char* section, const char* key, float def) const;
+    // Comma-separated lists: the first 2, 3 or 4 tokens (runs of commas are
+    // one separator). Fewer tokens, or a value of 256 bytes or more, gives
+    // the whole default.
+    Float2 ReadFloat2(const char* section, const char* key, Float2 def) const;
+    Float3 ReadFloat3(const char* section, const char* key, Float3 def) const;
+    Float4 ReadFloat4(const char* section, const char* key, Float4 def) const;
+    // Four integer tokens, low 8 bits each, the first the highest byte.
+    uint32_t ReadColor(const char* section, const char* key, uint32_t def) const;
+
+    // Edits. AddSection appends even when the name exists. Write* set the
+    // first item with the key, appending the section and the item when
+    // missing.
+    bool AddSection(const char* section);
+    bool WriteString(const char* section, const char* key, const char* value);
+    bool WriteInteger(const char* section, const char* key, int32_t value);
+    bool WriteFloat(const char* section, const char* key, float value);
+    bool WriteFloat2(const char* section, const char* key, float x, float y);
+    bool WriteFloat3(const char* section, const char* key, float x, float y, float z);
+    bool WriteFloat4(const char* section, const char* key, float x, float y, float z, float w);
+    // Writes the four bytes lowest first, so ReadColor returns them reversed.
+    bool WriteColor(const char* section, const char* key, uint32_t color);
+    // Removes the first item with the key; false when section or key is missing.
+    bool DeleteItem(const char* section, const char* key);
+
+private:
+    struct Item {
+        std::string key;
+        uint32_t hash;
+        std::string value;
+    };
+    struct Section {
+        std::string name;
+        uint32_t hash;
+        std::vector<Item> items;
+    };
+    class SectionIndex;
+
+    const Section* FindSection(const char* name) const;
+    Section* FindSection(const char* name);
+    const Item* FindItem(const char* section, const char* key) const;
+    Section& SectionForWrite(const char* name);
+    bool ReadFile(std::unique_ptr<char[]>& buffer, size_t& size) const;
+    void ParseBuffer(const char* text, size_t size);
+    void ParseLine(const char* line, size_t length, size_t& current, SectionIndex& index);
+    template <size_t N>
+    bool ReadFloats(const char* section, const char* key, float (&out)[N]) const;
+
+    std::vector<Section> sections_;
+    std::string fileName_;
+};

@@ -1,0 +1,328 @@
+// CIniFile: what a file's lines become, the typed reads, the edits and the
+// saved bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "Utility/IniFile.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+// "[name]|key=value|key=value|[name]|..." in index order.
+std::string Dump(const CIniFile& ini) {
+    std::string out;
+    for (size_t s = 0; s < ini.GetSectionCount(); ++s) {
+        out += std::string(s ? "|[" : "[") + ini.GetSectionByIndex(s) + "]";
+        for (size_t i = 0; i < ini.GetItemCount(s); ++i) {
+            const char* key = nullptr;
+            const char* value = nullptr;
+            EXPECT_TRUE(ini.GetItemByIndex(s, i, key, value));
+            out += std::string("|") + key + "=" + value;
+        }
+    }
+    return out;
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    CIniFile Load(const std::string& text, const char* name = "test.ini") {
+        CIniFile ini(dir_.Write(name, text).c_str());
+        EXPECT_TRUE(ini.LoadFromFile());
+        return ini;
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(IniFileTest, LinesBecomeSectionsAndItems) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"[A]\nk=v\n", "[A]|k=v"},
+        {"[A]\nk=v", "[A]|k=v"},  // last line without a line end
+        {"[A]\rk=v\rm=w", "[A]|k=v|m=w"},
+        {"[A]\r\nk=v\r\n\r\n\r\nm=w\r\n", "[A]|k=v|m=w"},
+        {"[A]\n\rk=v\r\r\n\nm=w", "[A]|k=v|m=w"},
+        {" \t[A]\t \n \tk \t=\t v \t\n", "[A]|k=v"},
+        {"[ A ]\nk=1", "[ A ]|k=1"},  // blanks inside the brackets stay
+        {"[A]\n#x=1", "[A]|#x=1"},
+        {"[A]\n Key = a = b ", "[A]|Key=a = b"},
+        {"[A]\nk=v ;not a comment // either", "[A]|k=v ;not a comment // either"},
+        // Ignored: empty value, comments, short lines, leading "=", no "=".
+        {"[A]\nk=\nm=   \n;c=1\n//c=1\nx\n=\n=v\njunk\n[]\n[x\n", "[A]"},
+        {"[A]\n/c=1\n[]=1", "[A]|/c=1|[]=1"},
+        {"k=1\n;[B]\n[A]\nm=2", "[A]|m=2"},  // items before the first header
+        {"[Level]\na=1\n[Other]\nb=2\n[level]\nc=3", "[Level]|a=1|c=3|[Other]|b=2"},
+        {"[A]\nMax=5\nMax=7\nmax=9", "[A]|Max=5|Max=7|max=9"},
+        {"\xEF\xBB\xBF[A]\nk=1\n[B]\nm=2", "[B]|m=2"},  // a BOM hides the first header
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Dump(Load(c.text)), c.expected) << "input: " << ::testing::PrintToString(c.text);
+    }
+}
+
+TEST_F(IniFileTest, LookupsIgnoreCaseAndTakeTheFirstMatch) {
+    // "10" and "05" have the same name hash: names must still be compared.
+    const CIniFile ini = Load("[Level]\nMax=5\nMAX=7\n10=a\n05=b\n[10]\nx=1\n[05]\nx=2\n");
+    EXPECT_EQ(ini.ReadInteger("LEVEL", "max", 0), 5);
+    EXPECT_STREQ(ini.ReadString("Level", "05"), "b");
+    EXPECT_STREQ(ini.ReadString("Level", "10"), "a");
+    EXPECT_STREQ(ini.ReadString("05", "x"), "2");
+    EXPECT_TRUE(ini.IsSectionExist("level"));
+    EXPECT_FALSE(ini.IsSectionExist("Leve"));
+    EXPECT_TRUE(ini.IsItemExist("Level", "mAx"));
+    EXPECT_FALSE(ini.IsItemExist("Level", "Mi"));
+    EXPECT_FALSE(ini.IsItemExist("Nowhere", "Max"));
+    EXPECT_EQ(ini.ReadString("Level", "Min"), nullptr);
+    EXPECT_EQ(ini.ReadString("Nowhere", "Max"), nullptr);
+}
+
+TEST_F(IniFileTest, ManySectionsReopenedInAnyCase) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "[Sec" + std::to_string(i) + "]\n";
+    for (int i = 2999; i >= 0; --i) text += "[sEC" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    const CIniFile ini = Load(text);
+    ASSERT_EQ(ini.GetSectionCount(), 3000u);
+    for (size_t i = 0; i < 3000; ++i) {
+        ASSERT_EQ(ini.GetItemCount(i), 1u) << "section " << i;
+        ASSERT_EQ(ini.ReadInteger(ini.GetSectionByIndex(i), "K", -1), static_cast<int>(i));
+    }
+}
+
+TEST_F(IniFileTest, LoadingMakesNoAllocationPerLineBeyondLongStrings) {
+    std::string text = "[A]\n";
+    for (int i = 0; i < 20000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    CIniFile ini(dir_.Write("many.ini", text).c_str());
+    testsupport::AllocationScope scope;
+    ASSERT_TRUE(ini.LoadFromFile());
+    EXPECT_EQ(ini.GetItemCount(0), 20000u);
+    EXPECT_LT(scope.Allocations(), 64) << "short keys and values must not allocate";
+}
+
+TEST_F(IniFileTest, LoadFailuresLeaveTheReaderEmpty) {
+    CIniFile missing((dir_.Path() + "missing.ini").c_str());
+    missing.WriteString("A", "k", "v");
+    EXPECT_FALSE(missing.LoadFromFile());
+    EXPECT_EQ(missing.GetSectionCount(), 0u);
+
+    CIniFile directory(dir_.Path().c_str());
+    EXPECT_FALSE(directory.LoadFromFile());
+    EXPECT_EQ(directory.GetSectionCount(), 0u);
+}
+
+TEST_F(IniFileTest, BackslashesInTheNameAreSeparators) {
+    dir_.Write("Rule/Level.ini", "[A]\nk=1\n");
+    CIniFile ini((dir_.Path() + "Rule\\Level.ini").c_str());
+    ASSERT_TRUE(ini.LoadFromFile());
+    EXPECT_EQ(ini.ReadInteger("A", "k", 0), 1);
+}
+
+TEST(IniFileReads, ScalarValues) {
+    struct Case {
+        const char* value;
+        int32_t integer;
+        bool boolean;
+        float real;
+    };
+    const Case cases[] = {
+        {"42", 42, false, 42.0f},
+        {"  -17xyz", -17, false, -17.0f},
+        {"+8", 8, false, 8.0f},
+        {"abc", 0, false, 0.0f},
+        {"", 0, false, 0.0f},
+        {"2147483647", 2147483647, false, 2147483647.0f},
+        {"99999999999999999999", INT32_MAX, false, 1e20f},
+        {"-2147483649", INT32_MIN, false, -2147483649.0f},
+        {"1.5e2", 1, false, 150.0f},
+        {"3.25abc", 3, false, 3.25f},
+        {"TRUE", 0, true, 0.0f},
+        {"tRuE", 0, true, 0.0f},
+        {"1", 1, false, 1.0f},
+        {"true ", 0, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        CIniFile ini;
+        ini.WriteString("S", "k", c.value);
+        EXPECT_EQ(ini.ReadInteger("S", "k", 99), c.integer) << "value: " << c.value;
+        EXPECT_EQ(ini.ReadBool("S", "k", !c.boolean), c.boolean) << "value: " << c.value;
+        EXPECT_FLOAT_EQ(ini.ReadFloat("S", "k", 99.0f), c.real) << "value: " << c.value;
+    }
+}
+
+TEST(IniFileReads, MissingSectionOrKeyGivesTheDefault) {
+    CIniFile ini;
+    ini.WriteString("S", "k", "1");
+    for (const auto& [section, key] : {std::pair{"S", "other"}, std::pair{"Other", "k"}}) {
+        EXPECT_EQ(ini.ReadInteger(section, key, -3), -3);
+        EXPECT_TRUE(ini.ReadBool(section, key, true));
+        EXPECT_FLOAT_EQ(ini.ReadFloat(section, key, 2.5f), 2.5f);
+        EXPECT_EQ(ini.ReadColor(section, key, 0xAABBCCDDu), 0xAABBCCDDu);
+        const CIniFile::Float4 f4 = ini.ReadFloat4(section, key, {1, 2, 3, 4});
+        EXPECT_EQ(f4.w, 4.0f);
+        char buffer[4] = "xyz";
+        EXPECT_EQ(ini.ReadStringBuf(section, key, buffer, sizeof buffer), buffer);
+        EXPECT_STREQ(buffer, "xyz") << section << "/" << key;
+    }
+}
+
+TEST(IniFileReads, StringIntoABuffer) {
+    CIniFile ini;
+    ini.WriteString("S", "k", "abcdef");
+    struct Case {
+        size_t size;
+        const char* expected;
+    };
+    for (const Case& c : {Case{0, "#######"}, Case{1, ""}, Case{4, "abc"}, Case{7, "abcdef"},
+                          Case{8, "abcdef"}}) {
+        char buffer[8] = "#######";
+        EXPECT_EQ(ini.ReadStringBuf("S", "k", buffer, c.size), buffer);
+        EXPECT_STREQ(buffer, c.expected) << "size " << c.size;
+    }
+    EXPECT_EQ(ini.ReadStringBuf("S", "k", nullptr, 8), nullptr);
+}
+
+TEST(IniFileReads, ValueLists) {
+    const CIniFile::Float2 d2{-1, -1};
+    const CIniFile::Float3 d3{-1, -1, -1};
+    const CIniFile::Float4 d4{-1, -1, -1, -1};
+    const uint32_t dc = 0xDEADBEEF;
+    struct Case {
+        std::string value;
+        CIniFile::Float2 f2;
+        CIniFile::Float3 f3;
+        CIniFile::Float4 f4;
+        uint32_t color;
+    };
+    const std::string nearLimit = "1,2,3,4," + std::string(247, '0');  // 255 bytes
+    const Case cases[] = {
+        {"1.5", d2, d3, d4, dc},
+        {"1.5,,2", {1.5f, 2}, d3, d4, dc},
+        {",,1,2,,3,4,5,", {1, 2}, {1, 2, 3}, {1, 2, 3, 4}, 0x01020304},
+        {"1,2,3", {1, 2}, {1, 2, 3}, d4, dc},
+        {"0.5, x ,2", {0.5f, 0}, {0.5f, 0, 2}, d4, dc},
+        {"256,255,-1,511", {256, 255}, {256, 255, -1}, {256, 255, -1, 511}, 0x00FFFFFF},
+        {"a,b,c,d", {0, 0}, {0, 0, 0}, {0, 0, 0, 0}, 0},
+        {",,,", d2, d3, d4, dc},
+        {nearLimit, {1, 2}, {1, 2, 3}, {1, 2, 3, 4}, 0x01020304},
+        {nearLimit + "0", d2, d3, d4, dc},  // 256 bytes: not split
+    };
+    for (const Case& c : cases) {
+        CIniFile ini;
+        ini.WriteString("S", "k", c.value.c_str());
+        const CIniFile::Float2 f2 = ini.ReadFloat2("S", "k", d2);
+        const CIniFile::Float3 f3 = ini.ReadFloat3("S", "k", d3);
+        const CIniFile::Float4 f4 = ini.ReadFloat4("S", "k", d4);
+        const std::string where = "value: " + c.value.substr(0, 20);
+        EXPECT_EQ(f2.x, c.f2.x) << where;
+        EXPECT_EQ(f2.y, c.f2.y) << where;
+        EXPECT_EQ(f3.x, c.f3.x) << where;
+        EXPECT_EQ(f3.z, c.f3.z) << where;
+        EXPECT_EQ(f4.x, c.f4.x) << where;
+        EXPECT_EQ(f4.w, c.f4.w) << where;
+        EXPECT_EQ(ini.ReadColor("S", "k", dc), c.color) << where;
+    }
+}
+
+TEST(IniFileWrites, ValueTexts) {
+    CIniFile ini;
+    ini.WriteInteger("S", "int", -12);
+    ini.WriteFloat("S", "f1", 1.5f);
+    ini.WriteFloat2("S", "f2", 1.0f, -2.25f);
+    ini.WriteFloat3("S", "f3", 0.1f, 2, 3);
+    ini.WriteFloat4("S", "f4", 1, 2, 3, 4);
+    ini.WriteColor("S", "color", 0x11223344u);
+    EXPECT_STREQ(ini.ReadString("S", "int"), "-12");
+    EXPECT_STREQ(ini.ReadString("S", "f1"), "1.500000");
+    EXPECT_STREQ(ini.ReadString("S", "f2"), "1.000000,-2.250000");
+    EXPECT_STREQ(ini.ReadString("S", "f3"), "0.100000,2.000000,3.000000");
+    EXPECT_STREQ(ini.ReadString("S", "f4"), "1.000000,2.000000,3.000000,4.000000");
+    EXPECT_STREQ(ini.ReadString("S", "color"), "68,51,34,17");  // lowest byte first
+    EXPECT_EQ(ini.ReadColor("S", "color", 0), 0x44332211u);     // read back reversed
+}
+
+TEST(IniFileWrites, EditsKeepOrderAndTouchTheFirstMatch) {
+    CIniFile ini;
+    ini.WriteString("A", "k", "1");
+    ini.WriteString("A", "m", "2");
+    ini.WriteString("a", "K", "3");  // same section, same item
+    ini.WriteString("B", "k", "4");
+    EXPECT_EQ(Dump(ini), "[A]|k=3|m=2|[B]|k=4");
+
+    EXPECT_TRUE(ini.AddSection("a"));  // appended even though "A" exists
+    EXPECT_EQ(Dump(ini), "[A]|k=3|m=2|[B]|k=4|[a]");
+    ini.WriteString("A", "n", "5");  // lands in the first of them
+    EXPECT_EQ(Dump(ini), "[A]|k=3|m=2|n=5|[B]|k=4|[a]");
+
+    EXPECT_TRUE(ini.DeleteItem("A", "M"));
+    EXPECT_FALSE(ini.DeleteItem("A", "m"));
+    EXPECT_FALSE(ini.DeleteItem("C", "k"));
+    EXPECT_EQ(Dump(ini), "[A]|k=3|n=5|[B]|k=4|[a]");
+
+    // Names taken from the reader itself stay usable while it grows.
+    const char* key = nullptr;
+    const char* value = nullptr;
+    ASSERT_TRUE(ini.GetItemByIndex(0, 1, key, value));
+    ini.WriteString("Grown", key, value);
+    EXPECT_STREQ(ini.ReadString("Grown", "n"), "5");
+
+    ini.Clear();
+    EXPECT_EQ(ini.GetSectionCount(), 0u);
+}
+
+TEST(IniFileWalk, ByIndexAndByTotalIndex) {
+    CIniFile ini;
+    ini.WriteString("A", "a1", "x");
+    ini.AddSection("Empty");
+    ini.WriteString("B", "b1", "y");
+    ini.WriteString("B", "b2", "z");
+    EXPECT_EQ(ini.GetTotalItemCount(), 3u);
+    const char* expected[][3] = {{"A", "a1", "x"}, {"B", "b1", "y"}, {"B", "b2", "z"}};
+    for (size_t n = 0; n < 3; ++n) {
+        const char *section = nullptr, *key = nullptr, *value = nullptr;
+        ASSERT_TRUE(ini.GetItemByTotalIndex(n, section, key, value)) << n;
+        EXPECT_STREQ(section, expected[n][0]);
+        EXPECT_STREQ(key, expected[n][1]);
+        EXPECT_STREQ(value, expected[n][2]);
+    }
+    const char *section = nullptr, *key = nullptr, *value = nullptr;
+    EXPECT_FALSE(ini.GetItemByTotalIndex(3, section, key, value));
+    // Out-of-range indexes answer empty instead of reading past the end.
+    EXPECT_STREQ(ini.GetSectionByIndex(9), "");
+    EXPECT_EQ(ini.GetItemCount(9), 0u);
+    EXPECT_FALSE(ini.GetItemByIndex(0, 1, key, value));
+}
+
+TEST_F(IniFileTest, SaveWritesLoadedContentByteForByte) {
+    const std::string path = dir_.Write(
+        "save.ini", "; header comment\n[Level]\r\na = 1\r\nbad\n[Other]\nb=2\n[level]\nc=3 ;x\n[Empty]\n");
+    CIniFile ini(path.c_str());
+    ASSERT_TRUE(ini.LoadFromFile());
+    ASSERT_TRUE(ini.SaveToFile());
+    EXPECT_EQ(TempDir::Read(path),
+              "[Level]\r\na=1\r\nc=3 ;x\r\n\r\n[Other]\r\nb=2\r\n\r\n[Empty]\r\n\r\n");
+
+    CIniFile empty(path.c_str());
+    ASSERT_TRUE(empty.SaveToFile());
+    EXPECT_EQ(TempDir::Read(path), "");
+}
+
+TEST_F(IniFileTest, SaveReportsFilesThatCannotBeWritten) {
+    CIniFile ini("/dev/full");
+    ini.WriteString("A", "k", "v");
+    EXPECT_FALSE(ini.SaveToFile()) << "a failed write is not success";
+
+    CIniFile noDirectory((dir_.Path() + "no/such/dir.ini").c_str());
+    noDirectory.WriteString("A", "k", "v");
+    EXPECT_FALSE(noDirectory.SaveToFile());
+}
+
+}  // namespace
