@@ -1,0 +1,112 @@
+// ScriptEngine: the reference kernel's Lua 5.4 scripts.
+//
+// One Lua state per kernel. Each script file is loaded once, from the
+// resource directory, into an environment of its own whose reads fall back
+// to the globals; the functions a file defines live in its environment.
+// Script names are resource-relative paths with '\' mapped to '/', so
+// "Player\Player.lua" and "Player/Player.lua" name the same script.
+// DeclareFunction puts a C function into the globals, callable from every
+// script. Objects are a userdata type with == and tostring "first.second".
+//
+// Lua errors never unwind through C++ frames: every call into Lua runs under
+// lua_pcall, and the C functions called from Lua raise their errors only
+// after their C++ locals are gone. An error becomes a script_error event.
+//
+// Values across the boundary: an int list entry becomes a Lua integer, an
+// int64 an integer, a float a Lua float, a narrow string its bytes, a wide
+// string UTF-8, an object the object userdata. Back from Lua: an integer
+// becomes an int entry (an int64 entry when it does not fit 32 bits), a float
+// a float entry, a string a string entry, a boolean an int 0/1, an object an
+// object entry; nil ends the results. So a script that must answer a float
+// returns 2.0, not 2.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/IKernel.h"
+#include "refhost/lib/Value.h"
+
+struct lua_State;
+
+namespace refhost {
+
+class Kernel;
+
+// The kernel's script-call context: what a declared function is called with.
+// Two kinds: a call from Lua, and a call from C++ (Kernel::CallFunction).
+class ScriptCallContext : public IScriptContext {
+public:
+    explicit ScriptCallContext(Kernel& kernel) : kernel_(kernel) {}
+    IKernel* GetKernel() override;
+
+    virtual int ArgCount() const = 0;
+    // The argument (1-based) as a value; None when out of range.
+    virtual Value Arg(int index) const = 0;
+    // True only for an integer (a Lua integer, an int list entry).
+    virtual bool ArgIsInt(int index) const = 0;
+    void AddResult(const Value& value) { results_.push_back(value); }
+    const std::vector<Value>& Results() const { return results_; }
+
+protected:
+    ~ScriptCallContext() = default;
+
+private:
+    Kernel& kernel_;
+    std::vector<Value> results_;
+};
+
+class ScriptEngine {
+public:
+    explicit ScriptEngine(Kernel& kernel);
+    ~ScriptEngine();
+    ScriptEngine(const ScriptEngine&) = delete;
+    ScriptEngine& operator=(const ScriptEngine&) = delete;
+
+    lua_State* State() { return L_; }
+
+    // '\' -> '/'; a null name gives "".
+    static std::string ScriptName(const char* file);
+
+    bool Declare(const char* name, ScriptFunction func);
+    ScriptFunction FindDeclared(const char* name) const;
+
+    // Loads the file once (true when it is loaded afterwards). A missing file
+    // gives false quietly; a syntax or run error also records a script_error.
+    bool Load(const char* file);
+    bool LoadText(const char* file, const std::string& code);
+    bool IsLoaded(const char* file) const;
+    bool HasFunction(const char* file, const char* function);
+    // Calls file:function (loading the file first when needed).
+    bool Run(const char* file, const char* function, const IVarList& args, int resultCount,
+             IVarList* results);
+    // Runs a chunk in a fresh environment; results appended as above.
+    // `error` (when not null) receives the Lua message of a failure.
+    bool RunChunk(const std::string& code, const std::string& chunkName, IVarList* results,
+                  std::string* error);
+    // Sets a global (the scenario's `host` table is installed this way by
+    // pushing it first): pops the top of the stack into _G[name].
+    void SetGlobalFromTop(const char* name);
+
+    // Lua helpers shared with the scenario API.
+    static void PushObject(lua_State* L, const ObjectId& id);
+    static bool ToObject(lua_State* L, int index, ObjectId* id);
+    static void PushValue(lua_State* L, const Value& value);
+    // The value at index converted as results are; None for nil and others.
+    static Value ToValue(lua_State* L, int index);
+
+    Kernel& GetKernel() { return kernel_; }
+
+private:
+    bool LoadChunk(const std::string& name, const std::string& code, const std::string& chunkName);
+    void RecordError(const std::string& message);
+
+    Kernel& kernel_;
+    lua_State* L_ = nullptr;
+    std::unordered_map<std::string, int> environments_;  // script name -> registry ref
+    std::unordered_map<std::string, ScriptFunction> declared_;
+};
+
+}  // namespace refhost
