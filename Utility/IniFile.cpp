@@ -28,9 +28,10 @@ uint32_t NameHash(const char* text, size_t length) {
 
 bool EqualsIgnoreCase(const std::string& stored, const char* text, size_t length) {
     if (stored.size() != length) return false;
+    const auto* a = reinterpret_cast<const unsigned char*>(stored.data());
+    const auto* b = reinterpret_cast<const unsigned char*>(text);
     for (size_t i = 0; i < length; ++i)
-        if (Fold(static_cast<unsigned char>(stored[i])) != Fold(static_cast<unsigned char>(text[i])))
-            return false;
+        if (Fold(a[i]) != Fold(b[i])) return false;
     return true;
 }
 
@@ -208,8 +209,8 @@ void CIniFile::ParseLine(const char* line, size_t length, size_t& current, Secti
     size_t valueLength = line + length - value;
     Trim(key, keyLength);
     Trim(value, valueLength);
-    sections_[current].items.push_back(
-        Item{std::string(key, keyLength), NameHash(key, keyLength), std::string(value, valueLength)});
+    sections_[current].items.push_back(Item{std::string(key, keyLength), NameHash(key, keyLength),
+                                            std::string(value, valueLength)});
 }
 
 bool CIniFile::SaveToFile() const {

@@ -89,7 +89,8 @@ TEST_F(IniFileTest, LookupsIgnoreCaseAndTakeTheFirstMatch) {
 TEST_F(IniFileTest, ManySectionsReopenedInAnyCase) {
     std::string text;
     for (int i = 0; i < 3000; ++i) text += "[Sec" + std::to_string(i) + "]\n";
-    for (int i = 2999; i >= 0; --i) text += "[sEC" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    for (int i = 2999; i >= 0; --i)
+        text += "[sEC" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
     const CIniFile ini = Load(text);
     ASSERT_EQ(ini.GetSectionCount(), 3000u);
     for (size_t i = 0; i < 3000; ++i) {
@@ -100,7 +101,8 @@ TEST_F(IniFileTest, ManySectionsReopenedInAnyCase) {
 
 TEST_F(IniFileTest, LoadingMakesNoAllocationPerLineBeyondLongStrings) {
     std::string text = "[A]\n";
-    for (int i = 0; i < 20000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
     CIniFile ini(dir_.Write("many.ini", text).c_str());
     testsupport::AllocationScope scope;
     ASSERT_TRUE(ini.LoadFromFile());
@@ -302,8 +304,9 @@ TEST(IniFileWalk, ByIndexAndByTotalIndex) {
 }
 
 TEST_F(IniFileTest, SaveWritesLoadedContentByteForByte) {
-    const std::string path = dir_.Write(
-        "save.ini", "; header comment\n[Level]\r\na = 1\r\nbad\n[Other]\nb=2\n[level]\nc=3 ;x\n[Empty]\n");
+    const std::string path = dir_.Write("save.ini",
+                                        "; header comment\n[Level]\r\na = 1\r\nbad\n[Other]\nb=2\n"
+                                        "[level]\nc=3 ;x\n[Empty]\n");
     CIniFile ini(path.c_str());
     ASSERT_TRUE(ini.LoadFromFile());
     ASSERT_TRUE(ini.SaveToFile());
