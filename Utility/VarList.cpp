@@ -20,6 +20,10 @@ size_t WideLength(const char16_t* text) {
     return length;
 }
 
+uint64_t DataAlignment(uint32_t typeWord) {
+    return (typeWord & 15) == VTYPE_WIDESTR ? alignof(char16_t) : 1;
+}
+
 bool HoldsCopy(int type) {
     return type == VTYPE_STRING || type == VTYPE_WIDESTR || type == VTYPE_OBJECT ||
            type == VTYPE_USERDATA;
@@ -96,11 +100,13 @@ void CVarList::ReserveEntry() {
 }
 
 // Inline data area while it has room, else a heap block of exactly `size`.
-void* CVarList::PlaceData(uint64_t size) {
-    if (dataUsed_ + size <= kInlineData) {
-        void* place = inlineData_ + dataUsed_;
-        dataUsed_ += size;
-        return place;
+// Wide texts start at an even offset (`align` 2) so that the char16_t
+// pointers handed out are aligned; everything else is packed.
+void* CVarList::PlaceData(uint64_t size, uint64_t align) {
+    uint64_t offset = (dataUsed_ + align - 1) & ~(align - 1);
+    if (offset <= kInlineData && size <= kInlineData - offset) {
+        dataUsed_ = offset + size;
+        return inlineData_ + offset;
     }
     return ::operator new(size);
 }
@@ -119,7 +125,7 @@ void CVarList::FreeHeapCopies() {
 // the list as it was.
 bool CVarList::AddCopy(uint32_t typeWord, const void* bytes, uint64_t size) {
     ReserveEntry();
-    void* copy = PlaceData(size);
+    void* copy = PlaceData(size, DataAlignment(typeWord));
     std::memcpy(copy, bytes, size);
     VarValue& entry = entries_[count_++];
     entry.typeWord = typeWord;
@@ -161,7 +167,7 @@ bool CVarList::AddUserData(const void* data, uint64_t size) {
     if (data == nullptr) size = 0;
     if (size > std::numeric_limits<uint64_t>::max() - sizeof(uint64_t)) throw std::bad_alloc();
     ReserveEntry();
-    auto* copy = static_cast<unsigned char*>(PlaceData(size + sizeof(uint64_t)));
+    auto* copy = static_cast<unsigned char*>(PlaceData(size + sizeof(uint64_t), 1));
     std::memcpy(copy, &size, sizeof(uint64_t));
     if (size != 0) std::memcpy(copy + sizeof(uint64_t), data, size);
     VarValue& entry = entries_[count_++];
@@ -318,7 +324,7 @@ bool CVarList::SetObject(uint64_t index, const ObjectId& value) {
 // entry's own text, and a failed allocation leaves the entry as it was.
 // The old copy's inline space is not reused.
 void CVarList::ReplaceCopy(VarValue& entry, const void* bytes, uint64_t size) {
-    void* copy = PlaceData(size);
+    void* copy = PlaceData(size, DataAlignment(entry.typeWord));
     std::memcpy(copy, bytes, size);
     FreeData(entry.value.data);
     entry.value.data = copy;

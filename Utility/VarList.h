@@ -4,7 +4,10 @@
 // strings, object ids and user data live inside the object and make no heap
 // allocation. Beyond that the entry array doubles (16, 32, ...) and each value
 // that does not fit the inline data area gets a heap block of its own.
-// Inline data space is given back only by Clear, never on overwrite.
+// Inline data space is given back only by Clear, never on overwrite. Wide
+// texts start at an even offset of the data area, so the char16_t pointers
+// handed out are aligned; the byte of padding never sends to the heap a wide
+// text that would fit without it (its size is even, the area's too).
 //
 // Copies (constructor, assignment, Concat, Append) read the source through
 // IVarList only and drop tags. Assigning a list to itself leaves it unchanged.
@@ -68,7 +71,7 @@ private:
     void CopyRange(const IVarList& src, uint64_t first, uint64_t last);
     bool IsInlineData(const void* data) const;
     void ReserveEntry();
-    void* PlaceData(uint64_t size);
+    void* PlaceData(uint64_t size, uint64_t align);
     void FreeData(void* data);
     void FreeHeapCopies();
     VarValue& AddEntry(uint32_t typeWord);

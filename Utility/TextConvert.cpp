@@ -1,0 +1,312 @@
+// Text and number conversions: see TextConvert.h.
+#include "Utility/TextConvert.h"
+
+#include <locale.h>
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/CodePage.h"
+
+namespace {
+
+using platform::ConvertResult;
+using platform::ConvertStatus;
+
+// Texts shorter than this (in units of the input) go through a work buffer.
+constexpr size_t kShortText = 256;
+// StringToObject's limit on the text, and the size of the wide form's buffer.
+constexpr size_t kObjectTextBuffer = 256;
+
+const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+const char16_t* OrEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+
+size_t WideLength(const char16_t* text) {
+    size_t length = 0;
+    while (text[length] != 0) ++length;
+    return length;
+}
+
+// Numbers are read and printed the same way whatever locale the host set.
+locale_t ClassicLocale() {
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return classic;
+}
+
+class ClassicLocaleScope {
+public:
+    ClassicLocaleScope() : previous_(ClassicLocale() ? uselocale(ClassicLocale()) : locale_t(0)) {}
+    ~ClassicLocaleScope() {
+        if (previous_) uselocale(previous_);
+    }
+    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
+    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
+
+private:
+    locale_t previous_;
+};
+
+
+// --- narrow -> wide ---------------------------------------------------------
+
+// Sized exactly: measure, then convert into the result itself.
+std::u16string ToWideExact(const char* text, size_t length, uint32_t codePage) {
+    ConvertResult measured = platform::MeasureNarrowToWide(codePage, text, length);
+    if (measured.status != ConvertStatus::kOk) return {};
+    std::u16string wide(measured.written, u'\0');
+    ConvertResult result = platform::NarrowToWide(codePage, text, length, wide.data(), wide.size());
+    if (result.status == ConvertStatus::kFailed) return {};
+    wide.resize(result.written);
+    return wide;
+}
+
+std::u16string ToWide(const char* text, uint32_t codePage) {
+    text = OrEmpty(text);
+    size_t length = std::strlen(text);
+    if (length >= kShortText) return ToWideExact(text, length, codePage);
+    char16_t work[kShortText];
+    ConvertResult result = platform::NarrowToWide(codePage, text, length, work, kShortText - 1);
+    switch (result.status) {
+    case ConvertStatus::kOk: return std::u16string(work, result.written);
+    case ConvertStatus::kFailed: return {};
+    case ConvertStatus::kInsufficientBuffer: break;  // cannot happen: one unit per byte at most
+    }
+    return ToWideExact(text, length, codePage);
+}
+
+// --- wide -> narrow ---------------------------------------------------------
+
+// The narrow form of a wide text: in `work` when the text is short and its
+// narrow form fits there, otherwise in `spill`, sized exactly. Empty when it
+// cannot be converted. Never cut.
+struct NarrowText {
+    const char* text;
+    size_t length;
+};
+
+NarrowText ToNarrow(const char16_t* text, uint32_t codePage, char* work, size_t workBytes,
+                    std::string& spill) {
+    text = OrEmpty(text);
+    size_t length = WideLength(text);
+    if (length < kShortText) {
+        ConvertResult result = platform::WideToNarrow(codePage, text, length, work, workBytes - 1);
+        if (result.status == ConvertStatus::kFailed) return {"", 0};
+        if (result.status == ConvertStatus::kOk) {
+            work[result.written] = '\0';
+            return {work, result.written};
+        }
+        // The work buffer was too small (UTF-8 can need 3 bytes a unit):
+        // size it exactly rather than cut the text.
+    }
+    ConvertResult measured = platform::MeasureWideToNarrow(codePage, text, length);
+    if (measured.status != ConvertStatus::kOk) return {"", 0};
+    spill.assign(measured.written, '\0');
+    ConvertResult result = platform::WideToNarrow(codePage, text, length, spill.data(), spill.size());
+    if (result.status == ConvertStatus::kFailed) return {"", 0};
+    spill.resize(result.written);
+    return {spill.c_str(), spill.size()};
+}
+
+std::string ToNarrowString(const char16_t* text, uint32_t codePage) {
+    char work[2 * kShortText];
+    std::string spill;
+    NarrowText narrow = ToNarrow(text, codePage, work, sizeof work, spill);
+    if (narrow.text == spill.c_str()) return spill;
+    return std::string(narrow.text, narrow.length);
+}
+
+// --- numbers ----------------------------------------------------------------
+
+float NarrowToFloat(double value) {
+    if (std::isfinite(value) && std::fabs(value) > FLT_MAX) {
+        return value > 0 ? std::numeric_limits<float>::infinity()
+                         : -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(value);
+}
+
+// Steps of the object text after the length check: skip leading dots, the
+// first token ends at the next dot, the second is the rest.
+ObjectId ParseObjectText(const char* text) {
+    const char* first = text;
+    while (*first == '.') ++first;
+    const char* dot = std::strchr(first, '.');
+    if (*first == '\0' || dot == nullptr || dot[1] == '\0') return ObjectId{};
+    // The integer reading of a token stops at its dot by itself.
+    return ObjectId{static_cast<uint32_t>(StringToInt(first)),
+                    static_cast<uint32_t>(StringToInt(dot + 1))};
+}
+
+// Number printing into fixed buffers; each returns the text's length.
+constexpr size_t kIntText = 16;
+constexpr size_t kFloatText = 64;  // the longest "%f" of a float has 47 characters
+constexpr size_t kObjectText = 32;
+
+size_t FormatInt(char (&text)[kIntText], int32_t value) {
+    return static_cast<size_t>(std::to_chars(text, text + kIntText, value).ptr - text);
+}
+
+size_t FormatFloat(char (&text)[kFloatText], float value, int precision) {
+    static const char* const kFormats[] = {"%f", "%.01f", "%.02f", "%.03f", "%.04f", "%.05f"};
+    const char* format = precision >= 1 && precision <= 5 ? kFormats[precision] : kFormats[0];
+    ClassicLocaleScope classic;
+    int length = std::snprintf(text, kFloatText, format, static_cast<double>(value));
+    return length > 0 ? static_cast<size_t>(length) : 0;
+}
+
+// "%d.%d", each part signed.
+size_t FormatObject(char (&text)[kObjectText], const ObjectId& value) {
+    char* end = std::to_chars(text, text + kObjectText, static_cast<int32_t>(value.first)).ptr;
+    *end++ = '.';
+    end = std::to_chars(end, text + kObjectText, static_cast<int32_t>(value.second)).ptr;
+    return static_cast<size_t>(end - text);
+}
+
+std::u16string Widen(const char* ascii, size_t length) {
+    return std::u16string(ascii, ascii + length);
+}
+
+}  // namespace
+
+// --- narrow <-> wide ----------------------------------------------------------
+
+std::u16string StringToWideStr(const char* text, uint32_t codePage) { return ToWide(text, codePage); }
+std::u16string StringToWideStr(const std::string& text, uint32_t codePage) {
+    return ToWide(text.c_str(), codePage);
+}
+std::string WideStrToString(const char16_t* text, uint32_t codePage) {
+    return ToNarrowString(text, codePage);
+}
+std::string WideStrToString(const std::u16string& text, uint32_t codePage) {
+    return ToNarrowString(text.c_str(), codePage);
+}
+std::u16string Utf8ToWideStr(const char* text) { return ToWide(text, platform::kUtf8CodePage); }
+std::u16string Utf8ToWideStr(const std::string& text) {
+    return ToWide(text.c_str(), platform::kUtf8CodePage);
+}
+std::string WideStrToUtf8(const char16_t* text) {
+    return ToNarrowString(text, platform::kUtf8CodePage);
+}
+std::string WideStrToUtf8(const std::u16string& text) {
+    return ToNarrowString(text.c_str(), platform::kUtf8CodePage);
+}
+
+char16_t* StringToWideStrBuf(const char* text, char16_t* buffer, size_t bufferBytes,
+                             uint32_t codePage) {
+    size_t units = bufferBytes / sizeof(char16_t);
+    if (buffer == nullptr || units == 0) return buffer;
+    text = OrEmpty(text);
+    ConvertResult result =
+        platform::NarrowToWide(codePage, text, std::strlen(text), buffer, units - 1);
+    buffer[result.status == ConvertStatus::kFailed ? 0 : result.written] = u'\0';
+    return buffer;
+}
+
+char* WideStrToStringBuf(const char16_t* text, char* buffer, size_t bufferBytes,
+                         uint32_t codePage) {
+    if (buffer == nullptr || bufferBytes == 0) return buffer;
+    text = OrEmpty(text);
+    ConvertResult result =
+        platform::WideToNarrow(codePage, text, WideLength(text), buffer, bufferBytes - 1);
+    buffer[result.status == ConvertStatus::kFailed ? 0 : result.written] = '\0';
+    return buffer;
+}
+
+size_t StringToWideStrSize(const char* text, uint32_t codePage) {
+    text = OrEmpty(text);
+    ConvertResult result = platform::MeasureNarrowToWide(codePage, text, std::strlen(text));
+    return result.status == ConvertStatus::kOk ? (result.written + 1) * sizeof(char16_t) : 0;
+}
+
+size_t WideStrToStringSize(const char16_t* text, uint32_t codePage) {
+    text = OrEmpty(text);
+    ConvertResult result = platform::MeasureWideToNarrow(codePage, text, WideLength(text));
+    return result.status == ConvertStatus::kOk ? result.written + 1 : 0;
+}
+
+// --- text to number -------------------------------------------------------------
+
+int32_t StringToInt(const char* text) {
+    text = OrEmpty(text);
+    locale_t classic = ClassicLocale();
+    long value = classic ? strtol_l(text, nullptr, 10, classic) : std::strtol(text, nullptr, 10);
+    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+int32_t StringToInt(const std::string& text) { return StringToInt(text.c_str()); }
+
+float StringToFloat(const char* text) {
+    text = OrEmpty(text);
+    locale_t classic = ClassicLocale();
+    return NarrowToFloat(classic ? strtod_l(text, nullptr, classic) : std::strtod(text, nullptr));
+}
+float StringToFloat(const std::string& text) { return StringToFloat(text.c_str()); }
+
+// The whole text is read, however long its narrow form.
+int32_t WideStrToInt(const char16_t* text) {
+    char work[2 * kShortText];
+    std::string spill;
+    return StringToInt(ToNarrow(text, platform::kAnsiCodePage, work, sizeof work, spill).text);
+}
+int32_t WideStrToInt(const std::u16string& text) { return WideStrToInt(text.c_str()); }
+
+float WideStrToFloat(const char16_t* text) {
+    char work[2 * kShortText];
+    std::string spill;
+    return StringToFloat(ToNarrow(text, platform::kAnsiCodePage, work, sizeof work, spill).text);
+}
+float WideStrToFloat(const std::u16string& text) { return WideStrToFloat(text.c_str()); }
+
+ObjectId StringToObject(const char* text) {
+    text = OrEmpty(text);
+    if (strnlen(text, kObjectTextBuffer) >= kObjectTextBuffer) return ObjectId{};
+    return ParseObjectText(text);
+}
+ObjectId StringToObject(const std::string& text) { return StringToObject(text.c_str()); }
+
+ObjectId WideStrToObject(const char16_t* text) {
+    char narrow[kObjectTextBuffer];
+    WideStrToStringBuf(text, narrow, sizeof narrow, platform::kAnsiCodePage);
+    return ParseObjectText(narrow);
+}
+ObjectId WideStrToObject(const std::u16string& text) { return WideStrToObject(text.c_str()); }
+
+// --- number to text -------------------------------------------------------------
+
+std::string IntToString(int32_t value) {
+    char text[kIntText];
+    return std::string(text, FormatInt(text, value));
+}
+
+std::string FloatToString(float value, int precision) {
+    char text[kFloatText];
+    return std::string(text, FormatFloat(text, value, precision));
+}
+
+std::string ObjectToString(const ObjectId& value) {
+    char text[kObjectText];
+    return std::string(text, FormatObject(text, value));
+}
+
+std::u16string IntToWideStr(int32_t value) {
+    char text[kIntText];
+    return Widen(text, FormatInt(text, value));
+}
+
+std::u16string FloatToWideStr(float value, int precision) {
+    char text[kFloatText];
+    return Widen(text, FormatFloat(text, value, precision));
+}
+
+std::u16string ObjectToWideStr(const ObjectId& value) {
+    char text[kObjectText];
+    return Widen(text, FormatObject(text, value));
+}
+
+bool IsNullObject(const ObjectId& value) { return value.first == 0 && value.second == 0; }

@@ -1,0 +1,304 @@
+// Code pages on glibc iconv: see CodePage.h.
+#include "platform/CodePage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+std::atomic<uint32_t> g_ansiCodePage{kDefaultAnsiCodePage};
+
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr const char* kUtf16Name = "UTF-16LE";
+#else
+constexpr const char* kUtf16Name = "UTF-16BE";
+#endif
+
+const iconv_t kNoHandle = reinterpret_cast<iconv_t>(-1);
+constexpr size_t kIconvError = static_cast<size_t>(-1);
+constexpr char16_t kReplacementChar = 0xFFFD;
+
+enum class Direction { kToWide, kToNarrow };
+
+// iconv's name for a Windows code page number.
+void CodePageName(uint32_t codePage, char (&name)[24]) {
+    const char* fixed = nullptr;
+    switch (codePage) {
+    case 65001: fixed = "UTF-8"; break;
+    case 65000: fixed = "UTF-7"; break;
+    case 54936: fixed = "GB18030"; break;
+    case 20127: fixed = "ASCII"; break;
+    case 20866: fixed = "KOI8-R"; break;
+    case 21866: fixed = "KOI8-U"; break;
+    case 51932: fixed = "EUC-JP"; break;
+    case 51949: fixed = "EUC-KR"; break;
+    default: break;
+    }
+    if (fixed != nullptr) {
+        std::snprintf(name, sizeof name, "%s", fixed);
+    } else if (codePage >= 28591 && codePage <= 28606) {
+        std::snprintf(name, sizeof name, "ISO-8859-%u", static_cast<unsigned>(codePage - 28590));
+    } else {
+        std::snprintf(name, sizeof name, "CP%u", static_cast<unsigned>(codePage));
+    }
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// One open iconv descriptor and what was learnt about it when it opened.
+struct Converter {
+    uint32_t codePage = 0;
+    Direction direction = Direction::kToWide;
+    iconv_t handle = kNoHandle;  // kNoHandle: the code page is unknown
+    bool asciiIdentity = false;  // bytes 1-127 map to the same UTF-16 units
+    bool toUtf8 = false;
+    uint64_t lastUse = 0;
+    bool inUse = false;
+};
+
+// Where converted output goes. In measuring mode the window is counted and
+// reused whenever it fills, so any length can be measured in fixed space.
+struct Sink {
+    char* start;
+    char* ptr;
+    size_t left;
+    size_t capacity;
+    size_t flushed = 0;
+    bool measuring;
+
+    Sink(char* begin, size_t bytes, bool measure)
+        : start(begin), ptr(begin), left(bytes), capacity(bytes), measuring(measure) {}
+    // Empties a full measuring window; false when the output is truly full.
+    bool MakeRoom() {
+        if (!measuring || ptr == start) return false;
+        flushed += static_cast<size_t>(ptr - start);
+        ptr = start;
+        left = capacity;
+        return true;
+    }
+    size_t WrittenBytes() const { return flushed + static_cast<size_t>(ptr - start); }
+};
+
+// Resets the descriptor's shift state.
+void Reset(iconv_t handle) { iconv(handle, nullptr, nullptr, nullptr, nullptr); }
+
+// True when the converter maps the ASCII characters 1-127 one to one.
+bool MapsAsciiToItself(iconv_t handle, Direction direction) {
+    char narrow[127];
+    char16_t wide[127];
+    for (int i = 0; i < 127; ++i) narrow[i] = static_cast<char>(i + 1), wide[i] = char16_t(i + 1);
+    char output[512];
+    char* in = direction == Direction::kToWide ? narrow : reinterpret_cast<char*>(wide);
+    size_t inLeft = direction == Direction::kToWide ? sizeof narrow : sizeof wide;
+    char* out = output;
+    size_t outLeft = sizeof output;
+    Reset(handle);
+    size_t result = iconv(handle, &in, &inLeft, &out, &outLeft);
+    Reset(handle);
+    const char* expected = direction == Direction::kToWide ? reinterpret_cast<char*>(wide) : narrow;
+    size_t expectedBytes = direction == Direction::kToWide ? sizeof wide : sizeof narrow;
+    return result != kIconvError && static_cast<size_t>(out - output) == expectedBytes &&
+           std::equal(expected, expected + expectedBytes, output);
+}
+
+// The converters of one thread, a few code pages at a time; the least
+// recently used one makes way for a new code page. Unknown code pages are
+// remembered too, so they do not cost an iconv_open per call either.
+class ConverterCache {
+public:
+    ConverterCache() = default;
+    ConverterCache(const ConverterCache&) = delete;
+    ConverterCache& operator=(const ConverterCache&) = delete;
+    ~ConverterCache() {
+        for (Converter& slot : slots_) Close(slot);
+    }
+
+    // The converter for a resolved code page; null when the system lacks it.
+    Converter* Get(uint32_t codePage, Direction direction) {
+        ++clock_;
+        Converter* victim = &slots_[0];
+        for (Converter& slot : slots_) {
+            if (slot.inUse && slot.codePage == codePage && slot.direction == direction) {
+                slot.lastUse = clock_;
+                return slot.handle == kNoHandle ? nullptr : &slot;
+            }
+            if (!slot.inUse || (victim->inUse && slot.lastUse < victim->lastUse)) victim = &slot;
+        }
+        Close(*victim);
+        if (!Open(*victim, codePage, direction)) return nullptr;
+        return victim->handle == kNoHandle ? nullptr : victim;
+    }
+
+private:
+    static void Close(Converter& slot) {
+        if (slot.inUse && slot.handle != kNoHandle) iconv_close(slot.handle);
+        slot = Converter{};
+    }
+
+    // False when opening failed for a passing reason (not remembered).
+    bool Open(Converter& slot, uint32_t codePage, Direction direction) {
+        char name[24];
+        CodePageName(codePage, name);
+        bool toWide = direction == Direction::kToWide;
+        iconv_t handle = toWide ? iconv_open(kUtf16Name, name) : iconv_open(name, kUtf16Name);
+        if (handle == kNoHandle && errno != EINVAL) return false;
+        slot.codePage = codePage;
+        slot.direction = direction;
+        slot.handle = handle;
+        slot.inUse = true;
+        slot.lastUse = clock_;
+        slot.toUtf8 = !toWide && codePage == kUtf8CodePage;
+        slot.asciiIdentity = handle != kNoHandle && MapsAsciiToItself(handle, direction);
+        return true;
+    }
+
+    std::array<Converter, 8> slots_{};
+    uint64_t clock_ = 0;
+};
+
+Converter* FindConverter(uint32_t codePage, Direction direction) {
+    thread_local ConverterCache cache;
+    return cache.Get(codePage == kAnsiCodePage ? AnsiCodePage() : codePage, direction);
+}
+
+// Writes `bytes` to the sink; false when they do not fit.
+bool Emit(Sink& out, const void* bytes, size_t size) {
+    if (out.left < size && !out.MakeRoom()) return false;
+    std::copy(static_cast<const char*>(bytes), static_cast<const char*>(bytes) + size, out.ptr);
+    out.ptr += size;
+    out.left -= size;
+    return true;
+}
+
+// Replaces the character that iconv refused at `in` and steps over it:
+// U+FFFD for a malformed narrow byte; '?' (U+FFFD in UTF-8) for a wide
+// character the code page lacks, converted through the descriptor so that a
+// shifting code page stays in step. False when the output is full.
+bool Substitute(const Converter& converter, char*& in, size_t& inLeft, Sink& out) {
+    if (converter.direction == Direction::kToWide) {
+        ++in;
+        --inLeft;
+        return Emit(out, &kReplacementChar, sizeof kReplacementChar);
+    }
+    char16_t units[2];
+    std::copy(in, in + std::min(inLeft, sizeof units), reinterpret_cast<char*>(units));
+    size_t step = inLeft >= 4 && IsHighSurrogate(units[0]) && IsLowSurrogate(units[1]) ? 4 : 2;
+    step = std::min(step, inLeft);
+    in += step;
+    inLeft -= step;
+    if (converter.toUtf8) return Emit(out, "\xEF\xBF\xBD", 3);
+    char16_t question = u'?';
+    char* qIn = reinterpret_cast<char*>(&question);
+    size_t qLeft = sizeof question;
+    while (iconv(converter.handle, &qIn, &qLeft, &out.ptr, &out.left) == kIconvError) {
+        if (errno != E2BIG) return true;  // no '?' in this code page: drop the character
+        if (!out.MakeRoom()) return false;
+    }
+    return true;
+}
+
+// Runs the descriptor over the input, then returns it to its initial state.
+ConvertStatus Run(const Converter& converter, const char* input, size_t inBytes, Sink& out) {
+    Reset(converter.handle);
+    char* in = const_cast<char*>(input);
+    size_t inLeft = inBytes;
+    while (inLeft > 0) {
+        if (iconv(converter.handle, &in, &inLeft, &out.ptr, &out.left) != kIconvError) continue;
+        if (errno == E2BIG) {
+            if (!out.MakeRoom()) return ConvertStatus::kInsufficientBuffer;
+        } else if (errno == EILSEQ || errno == EINVAL) {
+            if (!Substitute(converter, in, inLeft, out)) return ConvertStatus::kInsufficientBuffer;
+        } else {
+            return ConvertStatus::kFailed;
+        }
+    }
+    while (iconv(converter.handle, nullptr, nullptr, &out.ptr, &out.left) == kIconvError) {
+        if (errno != E2BIG) return ConvertStatus::kFailed;
+        if (!out.MakeRoom()) return ConvertStatus::kInsufficientBuffer;
+    }
+    return ConvertStatus::kOk;
+}
+
+template <typename Unit>
+size_t AsciiPrefix(const Unit* text, size_t length) {
+    size_t i = 0;
+    while (i < length && static_cast<uint32_t>(text[i]) < 0x80) ++i;
+    return i;
+}
+
+// Both directions: the ASCII prefix is copied unit by unit when the code
+// page allows it, the rest goes through iconv. `out` null means measuring.
+template <typename In, typename Out>
+ConvertResult Convert(uint32_t codePage, Direction direction, const In* in, size_t inUnits,
+                      Out* out, size_t outUnits) {
+    Converter* converter = FindConverter(codePage, direction);
+    if (converter == nullptr) return {ConvertStatus::kFailed, 0};
+    if (in == nullptr) inUnits = 0;
+    const bool measuring = out == nullptr;
+    size_t done = 0;
+    if (converter->asciiIdentity) {
+        done = AsciiPrefix(in, inUnits);
+        if (!measuring) {
+            if (done > outUnits) {
+                std::copy(in, in + outUnits, out);
+                return {ConvertStatus::kInsufficientBuffer, outUnits};
+            }
+            std::copy(in, in + done, out);
+        }
+        if (done == inUnits) return {ConvertStatus::kOk, done};
+    }
+    Out window[256 / sizeof(Out)];
+    Sink sink = measuring ? Sink(reinterpret_cast<char*>(window), sizeof window, true)
+                          : Sink(reinterpret_cast<char*>(out + done), (outUnits - done) * sizeof(Out),
+                                 false);
+    ConvertStatus status = Run(*converter, reinterpret_cast<const char*>(in + done),
+                               (inUnits - done) * sizeof(In), sink);
+    if (status == ConvertStatus::kFailed) return {status, 0};
+    return {status, done + sink.WrittenBytes() / sizeof(Out)};
+}
+
+}  // namespace
+
+uint32_t AnsiCodePage() { return g_ansiCodePage.load(std::memory_order_relaxed); }
+
+bool SetAnsiCodePage(uint32_t codePage) {
+    if (codePage == kAnsiCodePage || !IsCodePageSupported(codePage)) return false;
+    g_ansiCodePage.store(codePage, std::memory_order_relaxed);
+    return true;
+}
+
+bool IsCodePageSupported(uint32_t codePage) {
+    return FindConverter(codePage, Direction::kToWide) != nullptr &&
+           FindConverter(codePage, Direction::kToNarrow) != nullptr;
+}
+
+ConvertResult NarrowToWide(uint32_t codePage, const char* in, size_t inBytes, char16_t* out,
+                           size_t outUnits) {
+    if (out == nullptr) outUnits = 0;
+    char16_t none = 0;
+    return Convert(codePage, Direction::kToWide, in, inBytes, out ? out : &none, outUnits);
+}
+
+ConvertResult WideToNarrow(uint32_t codePage, const char16_t* in, size_t inUnits, char* out,
+                           size_t outBytes) {
+    if (out == nullptr) outBytes = 0;
+    char none = 0;
+    return Convert(codePage, Direction::kToNarrow, in, inUnits, out ? out : &none, outBytes);
+}
+
+ConvertResult MeasureNarrowToWide(uint32_t codePage, const char* in, size_t inBytes) {
+    return Convert<char, char16_t>(codePage, Direction::kToWide, in, inBytes, nullptr, 0);
+}
+
+ConvertResult MeasureWideToNarrow(uint32_t codePage, const char16_t* in, size_t inUnits) {
+    return Convert<char16_t, char>(codePage, Direction::kToNarrow, in, inUnits, nullptr, 0);
+}
+
+}  // namespace platform
