@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "Utility/TextConvert.h"
 #include "Utility/XmlFile.h"
 #include "host/IKernel.h"
 
@@ -29,7 +30,7 @@ constexpr int kVisibleFailureLine = 220;
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
 void ReportFailure(IKernel* kernel, const std::string& message, int line) {
-    const std::string location = "..\\Utility\\KernelWrapper (" + std::to_string(line) + ")";
+    const std::string location = "..\\Utility\\KernelWrapper (" + IntToString(line) + ")";
     KernelTrace(kernel, message);
     KernelTrace(kernel, location);
     KernelEcho(kernel, message);
@@ -49,7 +50,7 @@ void ReportRecord(IKernel* kernel, const char* schema, const char* name) {
 void ReportColumn(IKernel* kernel, const char* schema, const char* name, int column) {
     ReportFailure(kernel,
                   kFailed + std::string(kColTypeFailed) + Text(name) + "] [" +
-                      std::to_string(column) + "] " + Text(schema),
+                      IntToString(column) + "] " + Text(schema),
                   kColumnFailureLine);
 }
 

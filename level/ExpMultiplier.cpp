@@ -1,7 +1,7 @@
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
+#include "Utility/TextConvert.h"
 #include "Utility/VarList.h"
 #include "host/ISiblingModules.h"
 #include "level/LevelGlobals.h"
@@ -33,7 +33,8 @@ void SendSysInfo(IKernel* kernel, const ObjectId& player, int kind, const char* 
 
 // A decimal number at the start of text: blanks, sign, digits, decimal
 // point, exponent. 0.0 when text (or null) holds none. Words such as "inf"
-// and hexadecimal forms are not numbers here.
+// and hexadecimal forms are not numbers here, so only the decimal prefix is
+// handed to the (locale-independent) conversion.
 float ParseWorldNumber(const char* text) {
     if (text == nullptr) return 0.0f;
     const char* p = text;
@@ -53,7 +54,7 @@ float ParseWorldNumber(const char* text) {
             while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
         }
     }
-    return static_cast<float>(std::strtod(std::string(start, p).c_str(), nullptr));
+    return StringToFloat(std::string(start, p));
 }
 
 // The AFK farming factor from the game's script; 1.0 when the script or its

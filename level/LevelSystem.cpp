@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Utility/KernelWrapper.h"
+#include "Utility/TextConvert.h"
 #include "host/ISiblingModules.h"
 #include "level/LevelCallbacks.h"
 #include "level/LevelGlobals.h"
@@ -16,7 +17,7 @@ namespace {
 // are fixed per module; the game's operators search logs for them.
 void ReportMissingModule(IKernel* kernel, const char* name, int line) {
     const std::string message = std::string("Not exist ") + name + " module!";
-    const std::string location = ".\\LevelSystem (" + std::to_string(line) + ")";
+    const std::string location = ".\\LevelSystem (" + IntToString(line) + ")";
     KernelTrace(kernel, message);
     KernelTrace(kernel, location);
     KernelEcho(kernel, message);
