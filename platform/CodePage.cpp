@@ -42,7 +42,7 @@ void CodePageName(uint32_t codePage, char (&name)[24]) {
     }
     if (fixed != nullptr) {
         std::snprintf(name, sizeof name, "%s", fixed);
-    } else if (codePage >= 28591 && codePage <= 28606) {
+    } else if ((codePage >= 28591 && codePage <= 28599) || codePage == 28603 || codePage == 28605) {
         std::snprintf(name, sizeof name, "ISO-8859-%u", static_cast<unsigned>(codePage - 28590));
     } else {
         std::snprintf(name, sizeof name, "CP%u", static_cast<unsigned>(codePage));

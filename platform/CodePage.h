@@ -3,7 +3,8 @@
 //
 // Code page numbers: 0 is the process's ANSI code page (936, GBK, unless set
 // with SetAnsiCodePage), 65001 UTF-8, 65000 UTF-7, 54936 GB18030, 20127
-// ASCII, 2859x ISO-8859-x, any other n the system's "CPn" (1252, 932, ...).
+// ASCII, 28591-28599, 28603 and 28605 ISO-8859-x, any other n the system's
+// "CPn" (1252, 932, ...).
 // A code page the system does not know is a failure.
 //
 // Converters are opened once per thread and code page and kept until the
@@ -12,7 +13,8 @@
 // without the converter.
 //
 // Conversions work on counted text (a NUL is converted like any other
-// character; no terminator is added) and write whole characters only.
+// character; no terminator is added) and write whole characters only (a
+// shifting code page such as UTF-7 may end a cut text inside a shift).
 // Characters the target cannot represent become '?' (U+FFFD for UTF-8),
 // malformed input bytes U+FFFD: only an unknown code page fails.
 #pragma once
