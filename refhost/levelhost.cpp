@@ -1,23 +1,155 @@
-// levelhost: loads the level module the way a game server does.
+// levelhost: runs the level module the way a game server does, on a
+// resource directory and a Lua scenario, and prints what the module did.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "module/Exports.h"
-#include "refhost/lib/ModuleLoader.h"
+#include "refhost/lib/Host.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage: levelhost [--module PATH] [--resources DIR] [--json] [SCENARIO.lua]\n"
+    "\n"
+    "Loads the level module like a game server (version check, factory list,\n"
+    "Create, Init, AfterInit), creates the classes \"player\" and \"BaseScene\"\n"
+    "and one scene, runs the Lua scenario, and prints every effect of the module\n"
+    "(messages, commands, system messages, script runs, property and data writes).\n"
+    "\n"
+    "options:\n"
+    "  --module PATH     the module library (default: the one built beside levelhost)\n"
+    "  --resources DIR   the resource directory the kernel reports (default: the\n"
+    "                    bundled resources/); Rule/, Struct/, Player/, FarmAFK/ live here\n"
+    "  --json            print the events as JSON Lines, one object per line; the\n"
+    "                    scenario's print() output then goes to standard error\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and the module interface version and exit\n"
+    "  SCENARIO.lua      the scenario to run (default: DIR/demo.lua when it exists)\n"
+    "\n"
+    "exit status: 0 success, 1 the module failed to load or initialise or the\n"
+    "scenario failed, 2 bad usage. See docs/refhost.md for the scenario API.\n";
+
+struct Options {
+    std::string module = LEVELMODULE_DEFAULT_MODULE;
+    std::string resources = LEVELMODULE_DEFAULT_RESOURCES;
+    std::string scenario;
+    bool json = false;
+    bool help = false;
+    bool version = false;
+};
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "levelhost: %s\n%s", message.c_str(), kUsage);
+    return kExitUsage;
+}
+
+// Parses argv into options; returns -1 on success, else the exit status.
+int ParseArguments(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--module" || arg == "--resources") {
+            if (i + 1 >= argc || argv[i + 1][0] == 0) return UsageError(arg + " needs a value");
+            (arg == "--module" ? options.module : options.resources) = argv[++i];
+        } else if (arg.rfind("--module=", 0) == 0) {
+            options.module = arg.substr(9);
+        } else if (arg.rfind("--resources=", 0) == 0) {
+            options.resources = arg.substr(12);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return UsageError("unknown option " + arg);
+        } else if (!options.scenario.empty()) {
+            return UsageError("only one scenario can be run");
+        } else {
+            options.scenario = arg;
+        }
+    }
+    if (options.resources.empty()) return UsageError("--resources needs a directory");
+    if (options.resources.back() != '/') options.resources += '/';
+    return -1;
+}
+
+bool FileExists(const std::string& path) {
+    FILE* stream = std::fopen(path.c_str(), "rb");
+    if (stream == nullptr) return false;
+    std::fclose(stream);
+    return true;
+}
+
+void PrintLine(FILE* stream, const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+}
+
+int Run(const Options& options) {
+    refhost::Host host(options.resources);
+    const bool json = options.json;
+    host.kernel().GetTranscript().SetSink([json](const refhost::Event& event) {
+        PrintLine(stdout, json ? event.ToJson() : event.ToText());
+    });
+    host.SetPrintSink([json](const std::string& line) { PrintLine(json ? stderr : stdout, line); });
+
+    if (!host.LoadModuleLibrary(options.module)) {
+        std::fprintf(stderr, "levelhost: %s\n", host.Error().c_str());
+        return kExitFailure;
+    }
+    if (!json) {
+        std::printf("levelhost: module %s (interface 0x%08X), resources %s\n",
+                    options.module.c_str(), kZoGameLogicVersion, options.resources.c_str());
+    }
+    if (!host.InitModule()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "levelhost: %s\n", host.Error().c_str());
+        return kExitFailure;
+    }
+    if (!host.AfterInitModule()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "levelhost: %s\n", host.Error().c_str());
+        return kExitFailure;
+    }
+    std::string scenario = options.scenario;
+    if (scenario.empty() && FileExists(options.resources + "demo.lua")) {
+        scenario = options.resources + "demo.lua";
+    }
+    int status = kExitOk;
+    if (!scenario.empty() && !host.RunScenarioFile(scenario)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "levelhost: scenario %s: %s\n", scenario.c_str(), host.Error().c_str());
+        status = kExitFailure;
+    }
+    host.Stop();
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    const char* modulePath = LEVELMODULE_DEFAULT_MODULE;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) modulePath = argv[++i];
+    Options options;
+    const int parsed = ParseArguments(argc, argv, options);
+    if (parsed >= 0) return parsed;
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
     }
-    refhost::ModuleLoader loader;
-    if (!loader.Load(modulePath, "LevelSystem")) {
-        std::fprintf(stderr, "levelhost: %s\n", loader.Error().c_str());
-        return 1;
+    if (options.version) {
+        std::printf("levelhost %s (module interface 0x%08X)\n", LEVELHOST_VERSION,
+                    kZoGameLogicVersion);
+        return kExitOk;
     }
-    std::printf("loaded %s: version 0x%08X, module %s created\n", modulePath, kZoGameLogicVersion,
-                loader.Creator()->GetName());
-    loader.Unload();
-    std::printf("unloaded\n");
-    return 0;
+    try {
+        return Run(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "levelhost: %s\n", error.what());
+        return kExitFailure;
+    }
 }

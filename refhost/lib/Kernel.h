@@ -348,8 +348,26 @@ public:
     void DecodeDate(float date, int& year, int& month, int& day) override;
     void DecodeTime(float time, int& hour, int& minute, int& second) override;
 
+    struct Impl;  // defined in KernelImpl.h
+
 private:
-    struct Impl;
+    void LogCall(const char* op, std::vector<std::string> args);
+    // The one path of every property write: type check, the write, the set
+    // event (when `record`), then the watch delivery with the old value.
+    bool WriteProperty(const ObjectId& obj, const char* name, const Value& value, bool record);
+    bool WriteInt(const ObjectId& obj, const char* name, int32_t value, bool increment,
+                  bool record);
+    void RecordSet(const ObjectId& obj, const char* name, const Value& value);
+    void RecordData(const ObjectId& obj, const char* name, const char* op, const Value& value);
+    bool WriteData(const ObjectId& obj, const char* name, const Value& value);
+    void FireCallbacks(const std::string& className, const char* event, const ObjectId& self,
+                       const ObjectId& sender, const IVarList& args);
+    bool DeclareProperty(int classIndex, const char* name, int type, bool save, int saveMode,
+                         bool visible, const char* visibleName, bool isPublic, bool isPrivate,
+                         const char* description);
+    bool DeclareRecord(int classIndex, const char* name, int cols, int maxRows, bool save,
+                       int saveMode);
+
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<ScriptEngine> scripts_;
     Transcript transcript_;
@@ -359,7 +377,6 @@ private:
     bool callLogEnabled_ = false;
     std::vector<KernelCall> callLog_;
     std::function<DateTime()> clock_;
-    std::string textScratch_;  // what QueryString-style calls return
 };
 
 }  // namespace refhost

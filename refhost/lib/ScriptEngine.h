@@ -17,8 +17,9 @@
 // string UTF-8, an object the object userdata. Back from Lua: an integer
 // becomes an int entry (an int64 entry when it does not fit 32 bits), a float
 // a float entry, a string a string entry, a boolean an int 0/1, an object an
-// object entry; nil ends the results. So a script that must answer a float
-// returns 2.0, not 2.
+// object entry; nil (or a table, a function) ends the results. So a script
+// that must answer a float returns 2.0, not 2. A declared function's
+// ReturnInt reaches Lua as an integer, its ReturnBool as a boolean.
 #pragma once
 
 #include <cstdint>
@@ -83,9 +84,10 @@ public:
     bool Run(const char* file, const char* function, const IVarList& args, int resultCount,
              IVarList* results);
     // Runs a chunk in a fresh environment; results appended as above.
-    // `error` (when not null) receives the Lua message of a failure.
+    // `error` (when not null) receives the Lua message of a failure, which
+    // is also recorded as a script_error unless recordError is false.
     bool RunChunk(const std::string& code, const std::string& chunkName, IVarList* results,
-                  std::string* error);
+                  std::string* error, bool recordError = true);
     // Sets a global (the scenario's `host` table is installed this way by
     // pushing it first): pops the top of the stack into _G[name].
     void SetGlobalFromTop(const char* name);

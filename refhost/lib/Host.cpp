@@ -1,0 +1,129 @@
+#include "refhost/lib/Host.h"
+
+#include <cstdio>
+
+#include "refhost/lib/ScriptEngine.h"
+
+namespace refhost {
+
+Host::Host(std::string resourcePath) : kernel_(std::move(resourcePath)), siblings_(kernel_) {
+    siblings_.RegisterAll();
+    InstallScenarioApi();
+}
+
+Host::~Host() { Stop(); }
+
+bool Host::LoadModuleLibrary(const std::string& path, const char* moduleName) {
+    if (!loader_.Load(path, moduleName)) {
+        error_ = loader_.Error();
+        return false;
+    }
+    module_ = loader_.Module();
+    return true;
+}
+
+void Host::UseModuleCreator(IModuleCreator* creator) {
+    module_ = creator == nullptr ? nullptr : creator->Create();
+}
+
+bool Host::InitModule() {
+    if (module_ == nullptr) {
+        error_ = "no module to run";
+        return false;
+    }
+    if (!module_->Init(&kernel_)) {
+        error_ = "the module's Init failed";
+        return false;
+    }
+    return true;
+}
+
+bool Host::AfterInitModule() {
+    if (module_ == nullptr) {
+        error_ = "no module to run";
+        return false;
+    }
+    if (!module_->AfterInit(&kernel_)) {
+        error_ = "the module's AfterInit failed";
+        return false;
+    }
+    for (const char* name : {"player", "BaseScene"}) {
+        if (kernel_.ClassIndex(name) < 0) kernel_.CreateClass(name);
+    }
+    kernel_.CreateScene("BaseScene");
+    return true;
+}
+
+bool Host::Start() { return InitModule() && AfterInitModule(); }
+
+void Host::Stop() {
+    if (loader_.Module() != nullptr) {
+        loader_.Unload();
+        module_ = nullptr;
+    }
+}
+
+ObjectId Host::CreatePlayer(const std::vector<std::pair<std::string, Value>>& properties) {
+    const ClassInfo* player = kernel_.FindClass("player");
+    if (player == nullptr) {
+        error_ = "there is no class \"player\"";
+        return ObjectId();
+    }
+    for (const auto& property : properties) {
+        const PropertyDecl* decl = player->FindProperty(property.first);
+        if (decl == nullptr) {
+            error_ = "class \"player\" has no property \"" + property.first + "\"";
+            return ObjectId();
+        }
+        if (decl->type != property.second.type) {
+            error_ = "property \"" + property.first + "\" is of type " +
+                     std::to_string(decl->type) + ", not " + std::to_string(property.second.type);
+            return ObjectId();
+        }
+    }
+    const ObjectId id = kernel_.NewObject("player");
+    for (const auto& property : properties) {
+        kernel_.HostSet(id, property.first.c_str(), property.second);
+    }
+    kernel_.LoadObject(id);
+    return id;
+}
+
+bool Host::RunScenarioFile(const std::string& path) {
+    FILE* stream = std::fopen(path.c_str(), "rb");
+    if (stream == nullptr) {
+        error_ = "cannot open scenario '" + path + "'";
+        return false;
+    }
+    std::string code;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) code.append(buffer, got);
+    std::fclose(stream);
+    const size_t slash = path.find_last_of('/');
+    return RunScenarioText(code, "@" + (slash == std::string::npos ? path : path.substr(slash + 1)));
+}
+
+bool Host::RunScenarioText(const std::string& code, const std::string& chunkName) {
+    std::string message;
+    if (!kernel_.Scripts().RunChunk(code, chunkName, nullptr, &message, false)) {
+        error_ = message;
+        return false;
+    }
+    return true;
+}
+
+void Host::SetPrintSink(std::function<void(const std::string&)> sink) {
+    printSink_ = std::move(sink);
+}
+
+void Host::Print(const std::string& line) {
+    if (printSink_) {
+        printSink_(line);
+    } else {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+}
+
+}  // namespace refhost

@@ -1,0 +1,435 @@
+#include "refhost/lib/ScriptEngine.h"
+
+#include <lua.hpp>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Files.h"
+#include "refhost/lib/Kernel.h"
+
+namespace refhost {
+
+namespace {
+
+constexpr const char* kObjectMeta = "refhost.object";
+constexpr int kMaxResults = 64;
+
+// ---- Protected calls ------------------------------------------------------------
+// Every stretch of Lua work runs in a C function under lua_pcall, so a Lua
+// error unwinds only to that pcall. The work functions hold no C++ object
+// with a destructor while they call Lua.
+
+template <class Work>
+int Trampoline(lua_State* L) {
+    Work* work = static_cast<Work*>(lua_touserdata(L, 1));
+    lua_remove(L, 1);
+    return (*work)(L);
+}
+
+// Runs work(L) protected; its results stay on the stack above `base`
+// (the caller reads them and resets the stack). On error the message goes
+// to `error` and the stack is reset.
+template <class Work>
+bool Protected(lua_State* L, Work& work, int base, std::string* error) {
+    lua_pushcfunction(L, &Trampoline<Work>);
+    lua_pushlightuserdata(L, &work);
+    if (lua_pcall(L, 1, LUA_MULTRET, 0) == LUA_OK) return true;
+    if (error != nullptr) {
+        const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+        *error = message != nullptr ? message : "error object is not a string";
+    }
+    lua_settop(L, base);
+    return false;
+}
+
+// ---- Objects --------------------------------------------------------------------
+
+int ObjectEquals(lua_State* L) {
+    ObjectId a, b;
+    const bool same = ScriptEngine::ToObject(L, 1, &a) && ScriptEngine::ToObject(L, 2, &b) && a == b;
+    lua_pushboolean(L, same ? 1 : 0);
+    return 1;
+}
+
+int ObjectToString(lua_State* L) {
+    ObjectId id;
+    ScriptEngine::ToObject(L, 1, &id);
+    lua_pushfstring(L, "%d.%d", static_cast<int>(static_cast<int32_t>(id.first)),
+                    static_cast<int>(static_cast<int32_t>(id.second)));
+    return 1;
+}
+
+// ---- Declared functions called from Lua ---------------------------------------
+
+// Arguments straight from the Lua stack of the call.
+class LuaCallContext final : public ScriptCallContext {
+public:
+    LuaCallContext(Kernel& kernel, lua_State* L) : ScriptCallContext(kernel), L_(L), count_(lua_gettop(L)) {}
+    int ArgCount() const override { return count_; }
+    Value Arg(int index) const override {
+        if (index < 1 || index > count_) return Value();
+        return ScriptEngine::ToValue(L_, index);
+    }
+    bool ArgIsInt(int index) const override {
+        return index >= 1 && index <= count_ && lua_isinteger(L_, index);
+    }
+
+private:
+    lua_State* L_;
+    int count_;
+};
+
+struct DeclaredFunction {
+    ScriptFunction func;
+};
+
+// Results of a declared function are ints (ReturnInt) and booleans
+// (ReturnBool); they are pushed from this plain array once the C++ scope is
+// over, so no Lua error can skip a destructor.
+struct PlainResults {
+    int count = 0;
+    bool isBool[8];
+    lua_Integer values[8];
+};
+
+int CallDeclared(lua_State* L) {
+    auto* declared = static_cast<DeclaredFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto* engine = static_cast<ScriptEngine*>(lua_touserdata(L, lua_upvalueindex(2)));
+    PlainResults results;
+    bool failed = false;
+    try {
+        LuaCallContext context(engine->GetKernel(), L);
+        declared->func(&context);
+        for (const Value& value : context.Results()) {
+            if (results.count == 8) break;
+            results.isBool[results.count] = value.type == VTYPE_BOOL;
+            results.values[results.count++] = value.i;
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) return luaL_error(L, "a declared function failed: out of memory");
+    for (int k = 0; k < results.count; ++k) {
+        if (results.isBool[k]) {
+            lua_pushboolean(L, results.values[k] != 0);
+        } else {
+            lua_pushinteger(L, results.values[k]);
+        }
+    }
+    return results.count;
+}
+
+}  // namespace
+
+// ---- Construction ---------------------------------------------------------------
+
+ScriptEngine::ScriptEngine(Kernel& kernel) : kernel_(kernel), L_(luaL_newstate()) {
+    if (L_ == nullptr) throw std::bad_alloc();
+    auto setup = [](lua_State* L) {
+        luaL_openlibs(L);
+        luaL_newmetatable(L, kObjectMeta);
+        lua_pushcfunction(L, &ObjectEquals);
+        lua_setfield(L, -2, "__eq");
+        lua_pushcfunction(L, &ObjectToString);
+        lua_setfield(L, -2, "__tostring");
+        lua_pushstring(L, "object");
+        lua_setfield(L, -2, "__name");
+        lua_pop(L, 1);
+        return 0;
+    };
+    if (!Protected(L_, setup, 0, nullptr)) {
+        lua_close(L_);
+        throw std::bad_alloc();
+    }
+}
+
+ScriptEngine::~ScriptEngine() { lua_close(L_); }
+
+std::string ScriptEngine::ScriptName(const char* file) {
+    std::string name = file == nullptr ? "" : file;
+    for (char& c : name) {
+        if (c == '\\') c = '/';
+    }
+    return name;
+}
+
+// ---- Lua values -----------------------------------------------------------------
+
+void ScriptEngine::PushObject(lua_State* L, const ObjectId& id) {
+    void* memory = lua_newuserdatauv(L, sizeof(ObjectId), 0);
+    std::memcpy(memory, &id, sizeof id);
+    luaL_setmetatable(L, kObjectMeta);
+}
+
+bool ScriptEngine::ToObject(lua_State* L, int index, ObjectId* id) {
+    void* memory = luaL_testudata(L, index, kObjectMeta);
+    if (memory == nullptr) return false;
+    std::memcpy(id, memory, sizeof *id);
+    return true;
+}
+
+void ScriptEngine::PushValue(lua_State* L, const Value& value) {
+    switch (value.type) {
+    case VTYPE_INT:
+    case VTYPE_INT64: lua_pushinteger(L, value.i); break;
+    case VTYPE_FLOAT: lua_pushnumber(L, value.f); break;
+    case VTYPE_STRING:
+    case VTYPE_USERDATA: lua_pushlstring(L, value.s.data(), value.s.size()); break;
+    case VTYPE_WIDESTR: {
+        // Callers convert wide text beforehand (Utf16ToUtf8) where they can;
+        // this path is for values read back from the kernel.
+        const std::string utf8 = Utf16ToUtf8(value.w);
+        lua_pushlstring(L, utf8.data(), utf8.size());
+        break;
+    }
+    case VTYPE_OBJECT: PushObject(L, value.o); break;
+    default: lua_pushnil(L); break;
+    }
+}
+
+Value ScriptEngine::ToValue(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+    case LUA_TNUMBER:
+        if (lua_isinteger(L, index)) {
+            const lua_Integer v = lua_tointeger(L, index);
+            if (v >= INT32_MIN && v <= INT32_MAX) return Value::Int(static_cast<int32_t>(v));
+            return Value::Int64(v);
+        }
+        return Value::Float(static_cast<float>(lua_tonumber(L, index)));
+    case LUA_TSTRING: {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, index, &length);
+        return Value::String(std::string(text, length));
+    }
+    case LUA_TBOOLEAN: return Value::Int(lua_toboolean(L, index) ? 1 : 0);
+    case LUA_TUSERDATA: {
+        ObjectId id;
+        if (ToObject(L, index, &id)) return Value::Object(id);
+        return Value();
+    }
+    default: return Value();
+    }
+}
+
+namespace {
+
+// Wide text becomes UTF-8 before entering Lua.
+std::vector<Value> LuaArgs(const IVarList& args) {
+    std::vector<Value> out;
+    out.reserve(args.GetCount());
+    for (uint64_t k = 0; k < args.GetCount(); ++k) {
+        Value value = Value::FromList(args, k);
+        if (value.type == VTYPE_WIDESTR) value = Value::String(Utf16ToUtf8(value.w));
+        out.push_back(std::move(value));
+    }
+    return out;
+}
+
+// Appends the Lua values from `first` to the top, up to `limit`, stopping at
+// the first nil or value of no list type.
+void AppendResults(lua_State* L, int first, int limit, IVarList* results) {
+    if (results == nullptr) return;
+    const int top = lua_gettop(L);
+    for (int index = first, added = 0; index <= top && added < limit; ++index, ++added) {
+        const Value value = ScriptEngine::ToValue(L, index);
+        if (value.type == VTYPE_NONE) break;
+        value.AppendTo(*results);
+    }
+}
+
+}  // namespace
+
+// ---- Declarations ---------------------------------------------------------------
+
+bool ScriptEngine::Declare(const char* name, ScriptFunction func) {
+    if (name == nullptr || *name == 0 || func == nullptr) return false;
+    declared_[name] = func;
+    auto work = [&](lua_State* L) {
+        auto* declared =
+            static_cast<DeclaredFunction*>(lua_newuserdatauv(L, sizeof(DeclaredFunction), 0));
+        declared->func = func;
+        lua_pushlightuserdata(L, this);
+        lua_pushcclosure(L, &CallDeclared, 2);
+        lua_setglobal(L, name);
+        return 0;
+    };
+    const int base = lua_gettop(L_);
+    const bool ok = Protected(L_, work, base, nullptr);
+    lua_settop(L_, base);
+    return ok;
+}
+
+ScriptFunction ScriptEngine::FindDeclared(const char* name) const {
+    if (name == nullptr) return nullptr;
+    auto it = declared_.find(name);
+    return it == declared_.end() ? nullptr : it->second;
+}
+
+void ScriptEngine::SetGlobalFromTop(const char* name) { lua_setglobal(L_, name); }
+
+// ---- Loading --------------------------------------------------------------------
+
+void ScriptEngine::RecordError(const std::string& message) {
+    Transcript& transcript = kernel_.GetTranscript();
+    if (!transcript.Enabled()) return;
+    Event event;
+    event.kind = EventKind::ScriptError;
+    event.text = message;
+    transcript.Record(std::move(event));
+}
+
+bool ScriptEngine::LoadChunk(const std::string& name, const std::string& code,
+                             const std::string& chunkName) {
+    int ref = LUA_NOREF;
+    auto work = [&](lua_State* L) {
+        if (luaL_loadbufferx(L, code.data(), code.size(), chunkName.c_str(), "t") != LUA_OK) {
+            return lua_error(L);
+        }
+        lua_newtable(L);  // the script's environment; reads fall back to _G
+        lua_newtable(L);
+        lua_pushglobaltable(L);
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, -1);
+        lua_setupvalue(L, -3, 1);  // the chunk's _ENV
+        lua_insert(L, -2);         // env, chunk
+        lua_call(L, 0, 0);
+        ref = luaL_ref(L, LUA_REGISTRYINDEX);
+        return 0;
+    };
+    const int base = lua_gettop(L_);
+    std::string error;
+    const bool ok = Protected(L_, work, base, &error);
+    lua_settop(L_, base);
+    if (!ok) {
+        RecordError(error);
+        return false;
+    }
+    environments_[name] = ref;
+    return true;
+}
+
+bool ScriptEngine::Load(const char* file) {
+    const std::string name = ScriptName(file);
+    if (name.empty()) return false;
+    if (environments_.count(name) != 0) return true;
+    const std::string path = kernel_.ResourcePath() + name;
+    FILE* stream = platform::OpenFile(path.c_str(), "rb");
+    if (stream == nullptr) return false;
+    std::string code;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) code.append(buffer, got);
+    const bool readFailed = std::ferror(stream) != 0;
+    std::fclose(stream);
+    if (readFailed) return false;
+    return LoadChunk(name, code, "@" + name);
+}
+
+bool ScriptEngine::LoadText(const char* file, const std::string& code) {
+    const std::string name = ScriptName(file);
+    if (name.empty()) return false;
+    auto it = environments_.find(name);
+    if (it != environments_.end()) {
+        luaL_unref(L_, LUA_REGISTRYINDEX, it->second);
+        environments_.erase(it);
+    }
+    return LoadChunk(name, code, "@" + name);
+}
+
+bool ScriptEngine::IsLoaded(const char* file) const {
+    return environments_.count(ScriptName(file)) != 0;
+}
+
+bool ScriptEngine::HasFunction(const char* file, const char* function) {
+    auto it = environments_.find(ScriptName(file));
+    if (it == environments_.end() || function == nullptr) return false;
+    bool found = false;
+    const int ref = it->second;
+    auto work = [&](lua_State* L) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_pushstring(L, function);
+        lua_rawget(L, -2);
+        found = lua_type(L, -1) == LUA_TFUNCTION;
+        return 0;
+    };
+    const int base = lua_gettop(L_);
+    Protected(L_, work, base, nullptr);
+    lua_settop(L_, base);
+    return found;
+}
+
+// ---- Running --------------------------------------------------------------------
+
+bool ScriptEngine::Run(const char* file, const char* function, const IVarList& args,
+                       int resultCount, IVarList* results) {
+    const std::string name = ScriptName(file);
+    const std::string where = name + ":" + (function == nullptr ? "" : function);
+    if (environments_.count(name) == 0) {
+        const size_t errorsBefore = kernel_.GetTranscript().Size();
+        if (!Load(file)) {
+            // A script that failed to compile or run has said so already.
+            if (kernel_.GetTranscript().Size() == errorsBefore) {
+                RecordError("cannot run " + where + ": no such script");
+            }
+            return false;
+        }
+    }
+    if (!HasFunction(file, function)) {
+        RecordError("cannot run " + where + ": no such function");
+        return false;
+    }
+    const std::vector<Value> luaArgs = LuaArgs(args);
+    const int wanted = resultCount < 0 ? 0 : (resultCount > kMaxResults ? kMaxResults : resultCount);
+    const int ref = environments_[name];
+    auto work = [&](lua_State* L) {
+        luaL_checkstack(L, static_cast<int>(luaArgs.size()) + 2, "too many arguments");
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_getfield(L, -1, function);
+        lua_remove(L, -2);
+        for (const Value& value : luaArgs) PushValue(L, value);
+        lua_call(L, static_cast<int>(luaArgs.size()), wanted);
+        return wanted;
+    };
+    const int base = lua_gettop(L_);
+    std::string error;
+    if (!Protected(L_, work, base, &error)) {
+        RecordError(error);
+        return false;
+    }
+    AppendResults(L_, base + 1, wanted, results);
+    lua_settop(L_, base);
+    return true;
+}
+
+bool ScriptEngine::RunChunk(const std::string& code, const std::string& chunkName,
+                            IVarList* results, std::string* error, bool recordError) {
+    auto work = [&](lua_State* L) {
+        const int before = lua_gettop(L);
+        if (luaL_loadbufferx(L, code.data(), code.size(), chunkName.c_str(), "t") != LUA_OK) {
+            return lua_error(L);
+        }
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushglobaltable(L);
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+        lua_setupvalue(L, -2, 1);
+        lua_call(L, 0, LUA_MULTRET);
+        return lua_gettop(L) - before;
+    };
+    const int base = lua_gettop(L_);
+    std::string message;
+    if (!Protected(L_, work, base, &message)) {
+        if (recordError) RecordError(message);
+        if (error != nullptr) *error = message;
+        return false;
+    }
+    AppendResults(L_, base + 1, kMaxResults, results);
+    lua_settop(L_, base);
+    return true;
+}
+
+}  // namespace refhost

@@ -1,0 +1,170 @@
+#include "refhost/lib/Siblings.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace refhost {
+
+namespace {
+uint64_t PlayerKey(const ObjectId& id) {
+    return (static_cast<uint64_t>(id.first) << 32) | id.second;
+}
+}  // namespace
+
+// ---- GameWorldSystem --------------------------------------------------------------
+
+const char* GameWorldSystem::GetWorldConfig(IKernel* /*kernel*/, const char* key) {
+    if (key == nullptr) return "";
+    auto it = settings_.find(key);
+    return it == settings_.end() ? "" : it->second.c_str();
+}
+
+void GameWorldSystem::SetWorldConfig(const std::string& key, const std::string& text) {
+    settings_[key] = text;
+}
+
+// ---- UnenthrallSystem -------------------------------------------------------------
+
+int UnenthrallSystem::GetUnenthrallState(IKernel* /*kernel*/, const ObjectId& player,
+                                         uint32_t /*reason*/) {
+    ++queries_;
+    auto it = states_.find(PlayerKey(player));
+    return it == states_.end() ? 0 : it->second;
+}
+
+void UnenthrallSystem::SetState(const ObjectId& player, int state) {
+    states_[PlayerKey(player)] = state;
+}
+
+// ---- SysInfoSystem ----------------------------------------------------------------
+
+bool SysInfoSystem::SendSysInfo(IKernel* /*kernel*/, const ObjectId& player, int kind,
+                                const char* id, const IVarList& args) {
+    Transcript& transcript = kernel_.GetTranscript();
+    if (!recording_ && !transcript.Enabled()) return true;
+    Message message;
+    message.player = player;
+    message.kind = kind;
+    message.id = id == nullptr ? "" : id;
+    for (uint64_t k = 0; k < args.GetCount(); ++k) message.args.push_back(Value::FromList(args, k));
+    if (transcript.Enabled()) {
+        Event event;
+        event.kind = EventKind::SysInfo;
+        event.object = player;
+        event.sysKind = kind;
+        event.id = message.id;
+        event.args = message.args;
+        transcript.Record(std::move(event));
+    }
+    if (recording_) messages_.push_back(std::move(message));
+    return true;
+}
+
+std::vector<std::string> SysInfoSystem::MessageIds() const {
+    std::vector<std::string> ids;
+    ids.reserve(messages_.size());
+    for (const Message& message : messages_) ids.push_back(message.id);
+    return ids;
+}
+
+// ---- MultiPrizeSystem -------------------------------------------------------------
+
+float MultiPrizeSystem::GetPrizeMul(IKernel* /*kernel*/, int kind) {
+    auto it = muls_.find(kind);
+    return it == muls_.end() ? 0.0f : it->second;
+}
+
+void MultiPrizeSystem::SetPrizeMul(int kind, float mul) { muls_[kind] = mul; }
+
+// ---- CriticalManagerSystem --------------------------------------------------------
+
+CriticalManagerSystem::CriticalManagerSystem(Kernel& kernel) : kernel_(kernel) {
+    kernel_.SetPropertyWatcher(this);
+}
+
+CriticalManagerSystem::~CriticalManagerSystem() { kernel_.SetPropertyWatcher(nullptr); }
+
+bool CriticalManagerSystem::RegisterCriticalFunc(IKernel* /*kernel*/, CriticalFunction func,
+                                                 const char* name) {
+    if (func == nullptr || name == nullptr || *name == 0) return false;
+    funcs_[name] = func;
+    return true;
+}
+
+bool CriticalManagerSystem::AddCritical(IKernel* /*kernel*/, const ObjectId& obj,
+                                        const char* property, const char* name) {
+    if (property == nullptr || name == nullptr) return false;
+    auto func = funcs_.find(name);
+    if (func == funcs_.end()) return false;
+    if (kernel_.HostGet(obj, property).type == VTYPE_NONE) return false;
+    uint32_t watch = kernel_.GetWatch(obj, property);
+    if (watch == 0) {
+        watchLists_.emplace_back();
+        watch = static_cast<uint32_t>(watchLists_.size());
+        kernel_.SetWatch(obj, property, watch);
+    }
+    std::vector<CriticalFunction>& handlers = watchLists_[watch - 1];
+    if (std::find(handlers.begin(), handlers.end(), func->second) == handlers.end()) {
+        handlers.push_back(func->second);
+    }
+    return true;
+}
+
+void CriticalManagerSystem::OnWatchedWrite(const ObjectId& obj, const char* property,
+                                           const VarValue& old, uint32_t watchId) {
+    if (watchId == 0 || watchId > watchLists_.size()) return;
+    if (depth_ > 0 && !deliverNested_) return;
+    if (depth_ >= kMaxDepth) {
+        kernel_.Echo("CriticalManagerSystem: nested property changes too deep; change not delivered");
+        return;
+    }
+    // A copy of the property name and handler list: a handler may write
+    // other properties or add handlers while it runs.
+    const std::string name = property;
+    const std::vector<CriticalFunction> handlers = watchLists_[watchId - 1];
+    ++depth_;
+    for (CriticalFunction handler : handlers) {
+        ++deliveries_;
+        handler(&kernel_, obj, name.c_str(), old);
+    }
+    --depth_;
+}
+
+// ---- SiblingSet -------------------------------------------------------------------
+
+const char* const SiblingSet::kNames[7] = {
+    "GameWorldSystem",  "GuildSystem",      "UnenthrallSystem",      "SysInfoSystem",
+    "AreaPublicSystem", "MultiPrizeSystem", "CriticalManagerSystem",
+};
+
+SiblingSet::SiblingSet(Kernel& kernel) : sysInfo(kernel), critical(kernel), kernel_(kernel) {}
+
+SiblingSet::~SiblingSet() {
+    for (const char* name : kNames) kernel_.UnregisterModule(name);
+}
+
+IModule* SiblingSet::ByName(const char* name) {
+    if (name == nullptr) return nullptr;
+    IModule* modules[7] = {&gameWorld, &guild, &unenthrall, &sysInfo,
+                           &areaPublic, &multiPrize, &critical};
+    for (int k = 0; k < 7; ++k) {
+        if (std::strcmp(kNames[k], name) == 0) return modules[k];
+    }
+    return nullptr;
+}
+
+void SiblingSet::RegisterAll(const char* leaveOut) {
+    for (const char* name : kNames) {
+        if (leaveOut != nullptr && std::strcmp(leaveOut, name) == 0) {
+            kernel_.UnregisterModule(name);
+            continue;
+        }
+        kernel_.RegisterModule(name, ByName(name));
+    }
+}
+
+void SiblingSet::Unregister(const char* name) {
+    if (name != nullptr) kernel_.UnregisterModule(name);
+}
+
+}  // namespace refhost

@@ -1,0 +1,233 @@
+#include "refhost/lib/Transcript.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace refhost {
+
+const char* EventName(EventKind kind) {
+    switch (kind) {
+    case EventKind::Echo: return "echo";
+    case EventKind::Trace: return "trace";
+    case EventKind::ScriptError: return "script_error";
+    case EventKind::Command: return "command";
+    case EventKind::SysInfo: return "sysinfo";
+    case EventKind::RunScript: return "run_script";
+    case EventKind::Set: return "set";
+    case EventKind::Data: return "data";
+    }
+    return "unknown";
+}
+
+namespace {
+
+// The shortest %g form that reads back as the same float, always with a
+// decimal point (2.0, 1.5, 1.0e+20).
+std::string FloatNumber(float v) {
+    char text[40];
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(v));
+        if (std::strtof(text, nullptr) == v) break;
+    }
+    std::string out = text;
+    if (out.find_first_of(".eEn") == std::string::npos) return out + ".0";
+    size_t e = out.find_first_of("eE");
+    if (e != std::string::npos && out.find('.') == std::string::npos) out.insert(e, ".0");
+    return out;
+}
+
+void AppendJsonString(std::string& out, const std::string& utf8) {
+    out += '"';
+    for (unsigned char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                out += escape;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+}
+
+std::string HexBytes(const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+void AppendJsonValue(std::string& out, const Value& value) {
+    switch (value.type) {
+    case VTYPE_INT:
+    case VTYPE_INT64: out += std::to_string(value.i); break;
+    case VTYPE_FLOAT:
+        out += std::isfinite(value.f) ? FloatNumber(value.f) : std::string("null");
+        break;
+    case VTYPE_STRING: AppendJsonString(out, AnsiToUtf8(value.s)); break;
+    case VTYPE_WIDESTR: AppendJsonString(out, Utf16ToUtf8(value.w)); break;
+    case VTYPE_OBJECT: AppendJsonString(out, ObjectText(value.o)); break;
+    case VTYPE_USERDATA: AppendJsonString(out, HexBytes(value.s)); break;
+    default: out += "null"; break;
+    }
+}
+
+void AppendJsonArgs(std::string& out, const std::vector<Value>& args) {
+    out += '[';
+    for (size_t k = 0; k < args.size(); ++k) {
+        if (k > 0) out += ',';
+        AppendJsonValue(out, args[k]);
+    }
+    out += ']';
+}
+
+void AppendKey(std::string& out, const char* key) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+}
+
+void AppendTextKey(std::string& out, const char* key, const std::string& ansi) {
+    AppendKey(out, key);
+    AppendJsonString(out, AnsiToUtf8(ansi));
+}
+
+void AppendObjectKey(std::string& out, const char* key, const ObjectId& id) {
+    AppendKey(out, key);
+    AppendJsonString(out, ObjectText(id));
+}
+
+// The readable form of a value: narrow text converted to UTF-8.
+std::string ReadableValue(const Value& value) {
+    if (value.type == VTYPE_STRING) return "\"" + AnsiToUtf8(value.s) + "\"";
+    if (value.type == VTYPE_FLOAT) return FloatNumber(value.f);
+    return value.ToText();
+}
+
+std::string ReadableArgs(const std::vector<Value>& args) {
+    std::string out = "[";
+    for (size_t k = 0; k < args.size(); ++k) {
+        if (k > 0) out += ", ";
+        out += ReadableValue(args[k]);
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+std::string Event::ToJson() const {
+    std::string out = "{\"event\":";
+    AppendJsonString(out, EventName(kind));
+    switch (kind) {
+    case EventKind::Echo:
+    case EventKind::Trace:
+    case EventKind::ScriptError: AppendTextKey(out, "text", text); break;
+    case EventKind::Command:
+        AppendObjectKey(out, "target", object);
+        AppendObjectKey(out, "sender", sender);
+        AppendKey(out, "args");
+        AppendJsonArgs(out, args);
+        break;
+    case EventKind::SysInfo:
+        AppendObjectKey(out, "player", object);
+        AppendKey(out, "kind");
+        out += std::to_string(sysKind);
+        AppendTextKey(out, "id", id);
+        AppendKey(out, "args");
+        AppendJsonArgs(out, args);
+        break;
+    case EventKind::RunScript:
+        AppendTextKey(out, "file", file);
+        AppendTextKey(out, "function", function);
+        AppendKey(out, "args");
+        AppendJsonArgs(out, args);
+        break;
+    case EventKind::Set:
+        AppendObjectKey(out, "object", object);
+        AppendTextKey(out, "property", name);
+        AppendKey(out, "value");
+        AppendJsonValue(out, value);
+        break;
+    case EventKind::Data:
+        AppendObjectKey(out, "object", object);
+        AppendTextKey(out, "name", name);
+        AppendTextKey(out, "op", op);
+        AppendKey(out, "value");
+        AppendJsonValue(out, value);
+        break;
+    }
+    out += '}';
+    return out;
+}
+
+std::string Event::ToText() const {
+    char head[24];
+    std::snprintf(head, sizeof head, "  %-12s ", EventName(kind));
+    std::string out = head;
+    switch (kind) {
+    case EventKind::Echo:
+    case EventKind::Trace:
+    case EventKind::ScriptError: out += AnsiToUtf8(text); break;
+    case EventKind::Command:
+        out += "to " + ObjectText(object) + " from " + ObjectText(sender) + " " + ReadableArgs(args);
+        break;
+    case EventKind::SysInfo:
+        out += ObjectText(object) + " kind " + std::to_string(sysKind) + " \"" + AnsiToUtf8(id) +
+               "\" " + ReadableArgs(args);
+        break;
+    case EventKind::RunScript:
+        out += AnsiToUtf8(file) + " " + AnsiToUtf8(function) + " " + ReadableArgs(args);
+        break;
+    case EventKind::Set:
+        out += ObjectText(object) + " " + AnsiToUtf8(name) + " = " + ReadableValue(value);
+        break;
+    case EventKind::Data:
+        out += ObjectText(object) + " " + AnsiToUtf8(name) + " " + op;
+        if (value.type != VTYPE_NONE) out += " " + ReadableValue(value);
+        break;
+    }
+    return out;
+}
+
+void Transcript::Record(Event event) {
+    if (!enabled_) return;
+    events_.push_back(std::move(event));
+    if (sink_) sink_(events_.back());
+}
+
+std::vector<Event> Transcript::OfKind(EventKind kind) const {
+    std::vector<Event> out;
+    for (const Event& event : events_) {
+        if (event.kind == kind) out.push_back(event);
+    }
+    return out;
+}
+
+std::vector<std::string> Transcript::Texts(EventKind kind) const {
+    std::vector<std::string> out;
+    for (const Event& event : events_) {
+        if (event.kind == kind) out.push_back(event.text);
+    }
+    return out;
+}
+
+std::vector<std::string> Transcript::JsonLines() const {
+    std::vector<std::string> out;
+    out.reserve(events_.size());
+    for (const Event& event : events_) out.push_back(event.ToJson());
+    return out;
+}
+
+}  // namespace refhost
