@@ -90,13 +90,55 @@ void PrintLine(FILE* stream, const std::string& line) {
     std::fputc('\n', stream);
 }
 
+// The human-readable output: a run of identical lines prints once, with
+// the count ("  set  2.1 ExpDiscountValue = 0   (x52)").
+class CollapsingPrinter {
+public:
+    ~CollapsingPrinter() { Flush(); }
+    void Line(FILE* stream, const std::string& line) {
+        if (stream == stream_ && line == pending_ && repeats_ > 0) {
+            ++repeats_;
+            return;
+        }
+        Flush();
+        stream_ = stream;
+        pending_ = line;
+        repeats_ = 1;
+    }
+    void Flush() {
+        if (repeats_ == 0) return;
+        if (repeats_ > 1) pending_ += "   (x" + std::to_string(repeats_) + ")";
+        PrintLine(stream_, pending_);
+        std::fflush(stream_);
+        repeats_ = 0;
+    }
+
+private:
+    FILE* stream_ = stdout;
+    std::string pending_;
+    int repeats_ = 0;
+};
+
 int Run(const Options& options) {
+    CollapsingPrinter printer;  // outlives the host, whose sinks use it
     refhost::Host host(options.resources);
     const bool json = options.json;
-    host.kernel().GetTranscript().SetSink([json](const refhost::Event& event) {
-        PrintLine(stdout, json ? event.ToJson() : event.ToText());
+    host.kernel().GetTranscript().SetSink([json, &printer](const refhost::Event& event) {
+        if (json) {
+            PrintLine(stdout, event.ToJson());
+        } else {
+            printer.Line(stdout, event.ToText());
+        }
     });
-    host.SetPrintSink([json](const std::string& line) { PrintLine(json ? stderr : stdout, line); });
+    host.SetPrintSink([json, &printer](const std::string& line) {
+        if (json) {
+            PrintLine(stderr, line);
+        } else {
+            printer.Line(stdout, line);
+        }
+    });
+    // The transcript keeps no events in the command line: they are printed.
+    host.kernel().GetTranscript().SetKeepEvents(false);
 
     if (!host.LoadModuleLibrary(options.module)) {
         std::fprintf(stderr, "levelhost: %s\n", host.Error().c_str());
@@ -107,11 +149,13 @@ int Run(const Options& options) {
                     options.module.c_str(), kZoGameLogicVersion, options.resources.c_str());
     }
     if (!host.InitModule()) {
+        printer.Flush();
         std::fflush(stdout);
         std::fprintf(stderr, "levelhost: %s\n", host.Error().c_str());
         return kExitFailure;
     }
     if (!host.AfterInitModule()) {
+        printer.Flush();
         std::fflush(stdout);
         std::fprintf(stderr, "levelhost: %s\n", host.Error().c_str());
         return kExitFailure;
@@ -122,11 +166,13 @@ int Run(const Options& options) {
     }
     int status = kExitOk;
     if (!scenario.empty() && !host.RunScenarioFile(scenario)) {
+        printer.Flush();
         std::fflush(stdout);
         std::fprintf(stderr, "levelhost: scenario %s: %s\n", scenario.c_str(), host.Error().c_str());
         status = kExitFailure;
     }
     host.Stop();
+    printer.Flush();
     std::fflush(stdout);
     return status;
 }

@@ -305,6 +305,7 @@ bool ScriptEngine::LoadChunk(const std::string& name, const std::string& code,
     lua_settop(L_, base);
     if (!ok) {
         RecordError(error);
+        lastLoadReported_ = true;
         return false;
     }
     environments_[name] = ref;
@@ -368,12 +369,10 @@ bool ScriptEngine::Run(const char* file, const char* function, const IVarList& a
     const std::string name = ScriptName(file);
     const std::string where = name + ":" + (function == nullptr ? "" : function);
     if (environments_.count(name) == 0) {
-        const size_t errorsBefore = kernel_.GetTranscript().Size();
+        lastLoadReported_ = false;
         if (!Load(file)) {
             // A script that failed to compile or run has said so already.
-            if (kernel_.GetTranscript().Size() == errorsBefore) {
-                RecordError("cannot run " + where + ": no such script");
-            }
+            if (!lastLoadReported_) RecordError("cannot run " + where + ": no such script");
             return false;
         }
     }

@@ -109,6 +109,7 @@ private:
     lua_State* L_ = nullptr;
     std::unordered_map<std::string, int> environments_;  // script name -> registry ref
     std::unordered_map<std::string, ScriptFunction> declared_;
+    bool lastLoadReported_ = false;  // the last failed load recorded its error
 };
 
 }  // namespace refhost

@@ -203,6 +203,10 @@ std::string Event::ToText() const {
 
 void Transcript::Record(Event event) {
     if (!enabled_) return;
+    if (!keep_) {
+        if (sink_) sink_(event);
+        return;
+    }
     events_.push_back(std::move(event));
     if (sink_) sink_(events_.back());
 }

@@ -68,9 +68,12 @@ public:
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
+    // When false, events go to the sink only and are not kept (a long
+    // command-line run prints them instead).
+    void SetKeepEvents(bool keep) { keep_ = keep; }
     void SetSink(Sink sink) { sink_ = std::move(sink); }
 
-    // Appends the event (when enabled) and hands it to the sink.
+    // Appends the event (when enabled and kept) and hands it to the sink.
     void Record(Event event);
     void Clear() { events_.clear(); }
 
@@ -85,6 +88,7 @@ public:
 
 private:
     bool enabled_ = true;
+    bool keep_ = true;
     Sink sink_;
     std::vector<Event> events_;
 };
