@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "host/IKernel.h"
+#include "Utility/TextConvert.h"
 #include "platform/Time.h"
 
 namespace {
@@ -45,7 +46,7 @@ CalendarFields ReadKernelDateTime(IKernel* kernel, bool withTime) {
 }
 
 std::string DateText(int year, int month, int day) {
-    return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
+    return IntToString(year) + "-" + IntToString(month) + "-" + IntToString(day);
 }
 
 }  // namespace
@@ -88,8 +89,8 @@ void GetCurrentDateTime(IKernel* kernel, int& year, int& month, int& day, int& h
 
 std::string GetDateTimeText(IKernel* kernel, bool dateOnly) {
     const CalendarFields f = ReadKernelDateTime(kernel, !dateOnly);
-    return DateText(f.year, f.month, f.day) + " " + std::to_string(f.hour) + ":" +
-           std::to_string(f.minute) + ":" + std::to_string(f.second);
+    return DateText(f.year, f.month, f.day) + " " + IntToString(f.hour) + ":" +
+           IntToString(f.minute) + ":" + IntToString(f.second);
 }
 
 std::string GetTomorrowDateText(IKernel* kernel) {
