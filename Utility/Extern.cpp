@@ -245,6 +245,11 @@ bool LoadRecord(IKernel* kernel, const ObjectId& obj, SnapshotReader& in) {
     if (!in.Has(rows * cols)) return false;
     kernel->ClearRecord(obj, name);
     for (uint64_t row = 0; cols > 0 && row < rows; ++row) {
+        // A kernel whose ClearRecord removes the rows would refuse the cell
+        // writes: give the record the row first.
+        if (kernel->GetRecordRows(obj, name) <= static_cast<int64_t>(row)) {
+            kernel->AddRecordRow(obj, name, -1);
+        }
         for (uint64_t col = 0; col < cols; ++col) {
             WriteCell(kernel, obj, name, static_cast<int>(row), static_cast<int>(col), in.List(),
                       in.Pos() + row * cols + col);

@@ -48,5 +48,6 @@ bool SaveObjectToVarList(IKernel* kernel, const ObjectId& obj, IVarList& out, bo
 
 // Writes the snapshot in `list` into `obj`: property values, data items
 // (created when missing, with the snapshot's type), and records (cleared,
-// then filled row by row). False when the object does not exist.
+// then filled row by row; a row the cleared record lacks is appended first).
+// False when the object does not exist.
 bool LoadObjectFromVarList(IKernel* kernel, const ObjectId& obj, const IVarList& list);
