@@ -57,15 +57,16 @@ float ParseWorldNumber(const char* text) {
     return StringToFloat(std::string(start, p));
 }
 
-// The AFK farming factor from the game's script; 1.0 when the script or its
-// function is missing, 0.0 when it answers something other than a float.
-float AfkScriptFactor(IKernel* kernel) {
+// Reason 6: the factor of the game's AFK farming script times the NPC
+// multiplier. 1.0 when the script or its function is missing; 0.0 when the
+// script answers something other than a float.
+float AfkFarmingMul(LevelSystem& module, IKernel* kernel, const ObjectId& player) {
     if (!kernel->FindScript(kAfkScript) && !kernel->LoadScript(kAfkScript)) return 1.0f;
     if (!kernel->FindScriptFunc(kAfkScript, kAfkFunction)) return 1.0f;
     CVarList args;
     CVarList results;
     kernel->RunScript(kAfkScript, kAfkFunction, args, 1, &results);
-    return results.FloatVal(0);
+    return results.FloatVal(0) * module.GetNpcExpMul(kernel, player);
 }
 
 }  // namespace
@@ -87,10 +88,7 @@ float LevelSystem::GetExpMul(IKernel* kernel, const ObjectId& player, ExpReason 
         case kReasonNpc: return GetNpcExpMul(kernel, player);
         case kReasonTask: return kernel->QueryFloat(player, "AddExpMulTask") + 1.0f;
         case kReasonActivity: return kernel->QueryFloat(player, "AddExpMulActivity") + 1.0f;
-        case kReasonFarmAfk: {
-            const float scriptFactor = AfkScriptFactor(kernel);
-            return scriptFactor * GetNpcExpMul(kernel, player);
-        }
+        case kReasonFarmAfk: return AfkFarmingMul(*this, kernel, player);
         default: return 1.0f;
     }
 }

@@ -65,6 +65,12 @@ std::vector<std::string> FourLines(const std::string& message, int line) {
     return {"T " + message, "T " + location, "E " + message, "E " + location};
 }
 
+std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
 TEST(KernelWrapper, DeclaresPropertiesBeforeRecordsInDocumentOrder) {
     SchemaWorld world;
     ASSERT_GE(world.classIndex, 1);
@@ -164,14 +170,12 @@ TEST(KernelWrapper, RecordsWithoutNumbersAreSkippedAndColumnsCountFromZero) {
     EXPECT_EQ(plain->saveMode, 0) << "records have no Xml save mode";
     EXPECT_EQ(plain->maxRows, 7);
     EXPECT_EQ(world.Class().FindRecord("Letters"), nullptr);
-    // The reference kernel holds no values of type 0 and refuses that column.
-    EXPECT_EQ(world.Reports(), FourLines(kFailed + kColType + ":[Plain] [1] Struct/Test.xml", 212));
-}
-
-std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
-    std::vector<std::string> out;
-    for (auto& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
+    // The kernel judges each index against "Cols" (Saved has one column), and
+    // the reference kernel holds no values of type 0.
+    EXPECT_EQ(world.Reports(),
+              Join({FourLines(kFailed + kColType + ":[Saved] [1] Struct/Test.xml", 212),
+                    FourLines(kFailed + kColType + ":[Saved] [2] Struct/Test.xml", 212),
+                    FourLines(kFailed + kColType + ":[Plain] [1] Struct/Test.xml", 212)}));
 }
 
 TEST(KernelWrapper, EachRefusalIsReportedInFourLinesAndTheWalkGoesOn) {

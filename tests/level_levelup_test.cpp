@@ -93,8 +93,8 @@ TEST(LevelUp, ExperienceBuysAsManyLevelsAsItReaches) {
 
 // The fault a re-delivering critical manager exposes: the handler's own
 // write of "PlayerExp" (90 = 60 + offset 30) comes back as a change of +30.
-// Spent again, it would add the offset a second time (120: a level) and the
-// outer write would then leave level 6 with 90 experience made from nothing.
+// Spent again, it would add the offset a second time (120: a level) and raise
+// the player to level 6 from experience that was never granted.
 TEST(LevelUp, NestedDeliveryOfTheHandlersOwnWriteIsNotSpentAgain) {
     LevelWorld world;
     world.Start();
