@@ -40,7 +40,19 @@ host.area("Azure Wolves", 50)
 host.add_exp(hero, 600, 0)
 status(hero, "after 600 (plus the area bonus)")
 
-step("A task reward (reason 1) big enough for several levels")
+step("The road of one NPC grant: a raid boss worth 30000 experience")
+-- 1. The killing module asks for the NPC multiplier (world event x1.5) and
+--    multiplies before granting; 2. the module adds the guild's area bonus
+--    (5% of the unmultiplied 30000) and sends command 175; 3. it stores the
+--    reason and raises PlayerExp; 4. the change handler spends it against the
+--    level table: one "2001", one on_levelup and one command 50 for the whole
+--    climb; 5. the player is told "2004" (amount, multiplier) and "2005" (bonus).
+local boss = math.floor(30000 * host.exp_mul(hero, 0))
+print(string.format("multiplier %.2f: the boss grants %d, plus the area bonus", host.exp_mul(hero, 0), boss))
+host.add_exp(hero, boss, 0)
+status(hero, "after the raid boss: several levels in one grant")
+
+step("A task reward (reason 1): no area bonus, no multiplier")
 host.add_exp(hero, 5000, 1)
 status(hero, "after the task")
 
@@ -68,5 +80,9 @@ host.unenthrall(hero, 0)
 step("A long career: straight to the top level")
 host.add_exp(hero, 20000000, 9)
 status(hero, "at the top")
-host.add_exp(hero, 500, 9)
+
+step("The cap: an NPC kill at the top level")
+-- The grant is announced as usual, but the change handler finds the player at
+-- the top level and discards the experience.
+host.add_exp(hero, 500, 0)
 status(hero, "experience at the top level is discarded")
