@@ -1,0 +1,3 @@
+print("before")
+local missing = nil
+missing.call()
