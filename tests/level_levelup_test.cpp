@@ -45,6 +45,10 @@ TEST(LevelUp, ExperienceBuysAsManyLevelsAsItReaches) {
          {"175,1,35", "50,1,3,35,1"}},
         {"grant at the top is discarded", 10, 0, 0, 0, 100, 10, 0, 77, 0, 0, false, {"175,1,100"}},
         {"host raise at the top is discarded", 10, 20, 0, 50, 0, 10, 0, 77, 0, 0, false},
+        {"offset sum held at the top of 32 bits", 9, 0, 100, 2147483600, 0, 10, 2147483147, 0, 0,
+         1, true, {"50,9,10,2147483600,100"}},
+        {"increase beyond 32 bits held at the top", 9, -100, 0, 2147483600, 0, 10, 2147483100, 0,
+         0, 1, true, {"50,9,10,2147483647,100"}},
     };
     for (const bool nested : {true, false}) {
         for (const LevelUpCase& c : cases) {
