@@ -118,14 +118,14 @@ void CriticalManagerSystem::OnWatchedWrite(const ObjectId& obj, const char* prop
         kernel_.Echo("CriticalManagerSystem: nested property changes too deep; change not delivered");
         return;
     }
-    // A copy of the property name and handler list: a handler may write
-    // other properties or add handlers while it runs.
-    const std::string name = property;
-    const std::vector<CriticalFunction> handlers = watchLists_[watchId - 1];
+    // Walked by index and read afresh each time: a handler may bind more
+    // handlers (appended, never removed) while it runs. The property name is
+    // the writer's, valid for the length of this call.
     ++depth_;
-    for (CriticalFunction handler : handlers) {
+    for (size_t k = 0; k < watchLists_[watchId - 1].size(); ++k) {
+        const CriticalFunction handler = watchLists_[watchId - 1][k];
         ++deliveries_;
-        handler(&kernel_, obj, name.c_str(), old);
+        handler(&kernel_, obj, property, old);
     }
     --depth_;
 }
