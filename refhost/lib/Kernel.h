@@ -182,7 +182,8 @@ public:
     void ClearRefusals();
 
     // ---- Public spaces --------------------------------------------------------
-    // Declares a record in a public space (creating the space when missing);
+    // Spaces are numbered in creation order; GetPubSpaceIndex answers kNoRow
+    // for an unknown space. Declares a record in a public space (creating the space when missing);
     // column types from colTypes. False when the record exists or a type is
     // not storable.
     bool AddPubRecord(const char16_t* space, const char* record, const std::vector<int>& colTypes,

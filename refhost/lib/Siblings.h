@@ -89,7 +89,8 @@ private:
 // "CriticalManagerSystem": handler registry and synchronous delivery.
 //
 // AddCritical binds a registered handler name to one property of one object
-// (a handler is bound once; binding it again changes nothing). Every write of
+// (a handler is bound once; binding it again changes nothing); false when the
+// name is not registered or the object has no such property. Every write of
 // that property through the kernel, by the module or by the host, calls each
 // bound handler at once with the old value, including writes made inside a
 // handler (nested delivery, up to kMaxDepth levels deep; deeper writes are not
