@@ -161,7 +161,9 @@ size_t FormatFloat(char (&text)[kFloatText], float value, int precision) {
 
 // "%d.%d", each part signed.
 size_t FormatObject(char (&text)[kObjectText], const ObjectId& value) {
-    char* end = std::to_chars(text, text + kObjectText, static_cast<int32_t>(value.first)).ptr;
+    // Each part takes at most 11 characters, so the first one ends well before
+    // the buffer's half and the dot always fits.
+    char* end = std::to_chars(text, text + kObjectText / 2, static_cast<int32_t>(value.first)).ptr;
     *end++ = '.';
     end = std::to_chars(end, text + kObjectText, static_cast<int32_t>(value.second)).ptr;
     return static_cast<size_t>(end - text);
