@@ -204,6 +204,31 @@ bool Substitute(const Converter& converter, char*& in, size_t& inLeft, Sink& out
     return true;
 }
 
+// Some converters answer E2BIG while the room left would hold the next
+// character (they reserve their widest sequence, or the '?' that replaces
+// an unmappable character is shorter). Converts that one character through
+// a scratch buffer and writes it when it fits; false when it truly does not.
+bool ConvertOneCharacter(const Converter& converter, char*& in, size_t& inLeft, Sink& out) {
+    for (size_t take = 1; take <= inLeft && take <= 8; ++take) {
+        char scratch[64];
+        char* probeIn = in;
+        size_t probeLeft = take;
+        char* probeOut = scratch;
+        size_t probeOutLeft = sizeof scratch;
+        const size_t result = iconv(converter.handle, &probeIn, &probeLeft, &probeOut, &probeOutLeft);
+        if (result != kIconvError || probeIn != in) {
+            const size_t produced = static_cast<size_t>(probeOut - scratch);
+            if (produced > out.left) return false;
+            inLeft -= static_cast<size_t>(probeIn - in);
+            in = probeIn;
+            return Emit(out, scratch, produced);
+        }
+        if (errno == EILSEQ) return Substitute(converter, in, inLeft, out);
+        if (errno != EINVAL) return false;  // EINVAL: an incomplete character, take more
+    }
+    return false;
+}
+
 // Runs the descriptor over the input, then returns it to its initial state.
 ConvertStatus Run(const Converter& converter, const char* input, size_t inBytes, Sink& out) {
     Reset(converter.handle);
@@ -212,7 +237,9 @@ ConvertStatus Run(const Converter& converter, const char* input, size_t inBytes,
     while (inLeft > 0) {
         if (iconv(converter.handle, &in, &inLeft, &out.ptr, &out.left) != kIconvError) continue;
         if (errno == E2BIG) {
-            if (!out.MakeRoom()) return ConvertStatus::kInsufficientBuffer;
+            if (out.MakeRoom()) continue;
+            if (out.left == 0 || !ConvertOneCharacter(converter, in, inLeft, out))
+                return ConvertStatus::kInsufficientBuffer;
         } else if (errno == EILSEQ || errno == EINVAL) {
             if (!Substitute(converter, in, inLeft, out)) return ConvertStatus::kInsufficientBuffer;
         } else {
