@@ -1,0 +1,214 @@
+// Fuzz target: experience grants and level-ups through the reference host,
+// against a level table decoded from the input.
+//
+// Input: the MaxLevel selector and the table's values, the players' starting
+// levels and experience, then a sequence of operations (grants with any
+// amount and reason, direct writes of "PlayerExp" and "ExpDiscountValue",
+// script calls with any arguments, anti-addiction states, multipliers, area
+// rows). The level-up script grants more experience on some levels, so the
+// handler is entered again from inside itself.
+// Checked after every operation, for players whose values came only from
+// grants and level-ups: 0 <= "PlayerExp"; "Level" stays within 1..M when it
+// started there and never falls; after a level change "PlayerUpgradeExp" is
+// U("Level").
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Utility/IVarList.h"
+#include "Utility/VarList.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/FuzzInput.h"
+#include "level/LevelGlobals.h"
+#include "level/LevelSystem.h"
+#include "refhost/lib/Host.h"
+
+namespace {
+
+constexpr int kMaxPlayers = 4;
+constexpr size_t kMaxOperations = 200;
+
+const char* const kLevelUpScript = R"(
+function on_levelup(player, old_level, new_level)
+  if new_level % 3 == 0 then zo_addexp(player, new_level * 7, 5) end
+end
+)";
+const char* const kAfkScript = "function GetFarmAFKExpMul() return 1.5 end\n";
+
+void PrepareResources() {
+    static const bool done = [] {
+        fuzz::CopyToScratch("resources/Struct/LevelSystem.xml", "Struct/LevelSystem.xml");
+        fuzz::WriteScratchFile("Player/Player.lua", kLevelUpScript);
+        fuzz::WriteScratchFile("FarmAFK/FarmAFKC_CalcConsume.lua", kAfkScript);
+        return true;
+    }();
+    (void)done;
+}
+
+int32_t DecodeMaxLevel(uint8_t selector) {
+    switch (selector % 16) {
+    case 0: return -2;
+    case 1: return -1;
+    case 2: return 0;
+    case 3: return 1;
+    case 4: return 2147483647;
+    case 5: return 10000001;  // just past the largest table the loader accepts
+    default: return 2 + selector / 16 * 4 + selector % 4;  // 2..63
+    }
+}
+
+std::string LevelFile(fuzz::FuzzInput& in, int32_t maxLevel) {
+    std::string text = "[PlayerLevelDefine]\nMaxLevel=" + std::to_string(maxLevel) +
+                       "\n[PlayerLevelUpgradeExp]\n";
+    const int32_t listed = maxLevel < 64 ? maxLevel : 64;
+    for (int32_t level = 2; level <= listed; ++level) {
+        const uint8_t kind = in.Byte();
+        int64_t value = 1 + kind % 8 * (1 + in.Byte());  // mostly small steps
+        if (kind == 0xFF) value = -static_cast<int64_t>(in.Byte());
+        if (kind == 0xFE) value = 2147483647;
+        text += std::to_string(level) + "=" + std::to_string(value) + "\n";
+    }
+    return text;
+}
+
+struct Tracked {
+    ObjectId id;
+    bool pristine = true;  // values only from grants and level-ups
+    bool startedInRange = false;
+};
+
+class Run {
+public:
+    Run(refhost::Host& host, LevelSystem& module) : host_(host), module_(module) {}
+
+    void AddPlayers(fuzz::FuzzInput& in) {
+        const int count = 1 + in.Pick(kMaxPlayers);
+        for (int i = 0; i < count; ++i) {
+            const int32_t level = static_cast<int8_t>(in.Byte()) % 70;
+            const int32_t exp = in.Bool() ? in.I32() & 0x7FFFFFFF : in.Byte();
+            Tracked player;
+            player.id = host_.CreatePlayer({{"Level", refhost::Value::Int(level)},
+                                            {"PlayerExp", refhost::Value::Int(exp)},
+                                            {"GuildName", refhost::Value::Wide(i % 2 ? u"Wolves" : u"")}});
+            if (player.id.IsNull()) std::abort();
+            player.startedInRange = level >= 1 && level <= module_.GetMaxLevel();
+            players_.push_back(player);
+        }
+    }
+
+    void Operate(fuzz::FuzzInput& in) {
+        for (size_t n = 0; n < kMaxOperations && !in.Empty(); ++n) {
+            Tracked& player = players_[in.Pick(players_.size())];
+            const int32_t levelBefore = Int(player.id, "Level");
+            Apply(in, player);
+            Check(player, levelBefore);
+            host_.kernel().GetTranscript().Clear();
+            host_.siblings().sysInfo.Clear();
+        }
+    }
+
+private:
+    void Apply(fuzz::FuzzInput& in, Tracked& player) {
+        refhost::Kernel& kernel = host_.kernel();
+        ILevelSystem& api = module_;
+        switch (in.Byte() % 10) {
+        case 0: api.AddExp(&kernel, player.id, in.Byte() * (1 + in.Byte()), in.Byte() % 11); break;
+        case 1: api.AddExp(&kernel, player.id, in.I32(), in.U32()); break;
+        case 2:
+            kernel.HostSet(player.id, "PlayerExp", refhost::Value::Int(in.I32()));
+            player.pristine = false;
+            break;
+        case 3:
+            kernel.HostSet(player.id, "ExpDiscountValue", refhost::Value::Int(static_cast<int8_t>(in.Byte())));
+            player.pristine = false;
+            break;
+        case 4: CallScript(in, player); break;
+        case 5: host_.siblings().unenthrall.SetState(player.id, in.Byte() % 5); break;
+        case 6:
+            host_.siblings().multiPrize.SetPrizeMul(5001, static_cast<int8_t>(in.Byte()) / 8.0f);
+            host_.siblings().gameWorld.SetWorldConfig("ExpMulNpc", in.Text());
+            break;
+        case 7:
+            kernel.AddPubRecordRow(u"Pub_AreaSpace", "AreaPublicRec",
+                                   {refhost::Value::Int(0), refhost::Value::Int(0), refhost::Value::Int(0),
+                                    refhost::Value::Wide(u"Wolves"), refhost::Value::Int(0),
+                                    refhost::Value::Int(in.I32() % 5000)});
+            break;
+        case 8: kernel.HostSet(player.id, "AddExpMulNpc", refhost::Value::Float(in.Float())); break;
+        default:
+            api.GetExpMul(&kernel, player.id, in.Byte() % 11);
+            api.GetUpgradeExp(in.I32());
+            api.GetLevel(&kernel, player.id);
+        }
+    }
+
+    // One of the three script functions with arguments of any type.
+    void CallScript(fuzz::FuzzInput& in, const Tracked& player) {
+        static const char* const kFunctions[] = {"zo_addexp", "zo_role_max_level", "zo_role_upgrade_exp"};
+        const char* function = kFunctions[in.Pick(3)];
+        CVarList args;
+        for (size_t count = in.Pick(5); count > 0; --count) {
+            switch (in.Byte() % 5) {
+            case 0: args.AddObject(player.id); break;
+            case 1: args.AddInt(static_cast<int16_t>(in.U16())); break;
+            case 2: args.AddFloat(in.Float()); break;
+            case 3: args.AddString(in.Text().c_str()); break;
+            default: args.AddObject(ObjectId{in.Byte(), in.Byte()});
+            }
+        }
+        CVarList results;
+        if (!host_.kernel().CallFunction(function, args, &results)) std::abort();
+    }
+
+    void Check(const Tracked& player, int32_t levelBefore) {
+        if (!player.pristine) return;
+        const int32_t exp = Int(player.id, "PlayerExp");
+        const int32_t level = Int(player.id, "Level");
+        if (exp < 0) std::abort();
+        if (level < levelBefore) std::abort();
+        if (player.startedInRange && (level < 1 || level > module_.GetMaxLevel())) std::abort();
+        if (level != levelBefore &&
+            static_cast<uint32_t>(Int(player.id, "PlayerUpgradeExp")) != module_.GetUpgradeExp(level))
+            std::abort();
+    }
+
+    int32_t Int(const ObjectId& obj, const char* name) { return host_.kernel().HostGet(obj, name).AsInt(); }
+
+    refhost::Host& host_;
+    LevelSystem& module_;
+    std::vector<Tracked> players_;
+};
+
+void ResetGlobals() {
+    level::g_levelSystem = nullptr;
+    level::g_sysInfo = nullptr;
+    level::g_areaPublic = nullptr;
+    level::g_multiPrize = nullptr;
+    level::g_criticalManager = nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    PrepareResources();
+    fuzz::FuzzInput in(data, size);
+    const int32_t maxLevel = DecodeMaxLevel(in.Byte());
+    fuzz::WriteScratchFile("Rule/LevelDefine.ini", LevelFile(in, maxLevel));
+
+    ResetGlobals();
+    {
+        LevelSystem module;
+        refhost::Host host(fuzz::ScratchDir());
+        host.SetPrintSink([](const std::string&) {});
+        host.UseModule(&module);
+        if (!host.Start()) std::abort();
+        host.kernel().AddPubRecord(u"Pub_AreaSpace", "AreaPublicRec",
+                                   {VTYPE_INT, VTYPE_INT, VTYPE_INT, VTYPE_WIDESTR, VTYPE_INT, VTYPE_INT}, 64);
+        Run run(host, module);
+        run.AddPlayers(in);
+        run.Operate(in);
+    }
+    ResetGlobals();
+    return 0;
+}

@@ -1,0 +1,18 @@
+# Replay programs: every fuzz target compiled with a plain main that runs the
+# files of its saved corpus, under whatever compiler and sanitizers the test
+# build uses. Each becomes the CTest test fuzz_replay_<name>. Included from
+# tests/CMakeLists.txt.
+include(${CMAKE_CURRENT_LIST_DIR}/FuzzTargets.cmake)
+
+add_library(fuzzreplay STATIC ${LEVELMODULE_FUZZ_DIR}/FuzzFiles.cpp
+                              ${LEVELMODULE_FUZZ_DIR}/ReplayMain.cpp)
+target_include_directories(fuzzreplay PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(fuzzreplay PUBLIC refhost LevelModuleCore)
+target_compile_definitions(fuzzreplay PUBLIC LEVELMODULE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+foreach(name ${LEVELMODULE_FUZZ_TARGETS})
+  add_executable(replay_${name} ${LEVELMODULE_FUZZ_DIR}/${name}_fuzz.cpp)
+  target_link_libraries(replay_${name} PRIVATE fuzzreplay)
+  add_test(NAME fuzz_replay_${name}
+           COMMAND replay_${name} ${LEVELMODULE_FUZZ_DIR}/corpus/${name})
+endforeach()

@@ -1,0 +1,67 @@
+# levelhost_memcheck: levelhost with the module library runs the bundled demo
+# under valgrind memcheck; any memory error or leak fails the test.
+#
+# Valgrind cannot run a program built with AddressSanitizer, so in a
+# sanitizer build the library, the reference host and levelhost are compiled
+# a second time without sanitizers (memcheck_* targets, part of the normal
+# build). Without the sanitizers the ordinary targets are used. Off when
+# valgrind is not installed or LEVELMODULE_MEMCHECK_TEST is OFF.
+option(LEVELMODULE_MEMCHECK_TEST "Run levelhost under valgrind memcheck in the tests" ON)
+find_program(VALGRIND_EXECUTABLE valgrind)
+if(NOT LEVELMODULE_MEMCHECK_TEST OR NOT VALGRIND_EXECUTABLE)
+  return()
+endif()
+
+# Removes the sanitizer flags a target took from its directory.
+function(levelmodule_without_sanitizers target)
+  foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+    get_target_property(options ${target} ${property})
+    if(options)
+      list(FILTER options EXCLUDE REGEX "sanitize")
+      set_property(TARGET ${target} PROPERTY ${property} "${options}")
+    endif()
+  endforeach()
+endfunction()
+
+if(LEVELMODULE_SANITIZE)
+  add_library(memcheck_core STATIC ${LEVELMODULE_CORE_SOURCES} ${PROJECT_SOURCE_DIR}/module/ModuleCreator.cpp)
+  target_include_directories(memcheck_core PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(memcheck_core PUBLIC PkgConfig::TINYXML ${CMAKE_DL_LIBS})
+
+  add_library(memcheck_module SHARED ${PROJECT_SOURCE_DIR}/module/LevelSystemModuleCreator.cpp
+                                     ${PROJECT_SOURCE_DIR}/module/Exports.cpp)
+  target_link_libraries(memcheck_module PRIVATE memcheck_core)
+  target_link_options(memcheck_module PRIVATE
+                      -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map
+                      -Wl,--exclude-libs,ALL)
+
+  pkg_check_modules(MEMCHECK_LUA REQUIRED IMPORTED_TARGET lua5.4)
+  file(GLOB MEMCHECK_REFHOST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/refhost/lib/*.cpp)
+  add_library(memcheck_refhost STATIC ${MEMCHECK_REFHOST_SOURCES})
+  target_link_libraries(memcheck_refhost PUBLIC memcheck_core PkgConfig::MEMCHECK_LUA ${CMAKE_DL_LIBS})
+  target_compile_definitions(memcheck_refhost PUBLIC
+    LEVELMODULE_DEFAULT_RESOURCES="${PROJECT_SOURCE_DIR}/resources/"
+    LEVELMODULE_DEFAULT_MODULE="$<TARGET_FILE:memcheck_module>")
+
+  add_executable(memcheck_levelhost ${PROJECT_SOURCE_DIR}/refhost/levelhost.cpp)
+  target_link_libraries(memcheck_levelhost PRIVATE memcheck_refhost)
+  target_compile_definitions(memcheck_levelhost PRIVATE LEVELHOST_VERSION="${PROJECT_VERSION}")
+
+  foreach(target memcheck_core memcheck_module memcheck_refhost memcheck_levelhost)
+    levelmodule_without_sanitizers(${target})
+  endforeach()
+  set(memcheck_host memcheck_levelhost)
+  set(memcheck_library memcheck_module)
+else()
+  set(memcheck_host levelhost)
+  set(memcheck_library LevelModule)
+endif()
+
+add_test(NAME levelhost_memcheck
+         COMMAND ${VALGRIND_EXECUTABLE} --tool=memcheck --quiet --error-exitcode=99
+                 --leak-check=full --show-leak-kinds=definite,indirect,possible
+                 --errors-for-leak-kinds=definite,indirect,possible
+                 $<TARGET_FILE:${memcheck_host}>
+                 --module $<TARGET_FILE:${memcheck_library}>
+                 --resources ${PROJECT_SOURCE_DIR}/resources/)
+set_tests_properties(levelhost_memcheck PROPERTIES TIMEOUT 120)
