@@ -5,6 +5,11 @@
 // iteration loads the file into a fresh reader and destroys it. The files
 // are written once at start and read from the page cache.
 //
+// The heap keeps the memory it was given (no mmap for large blocks, no
+// trimming), as a running server's heap does: otherwise whether a load pays
+// page faults depends on glibc's adaptive thresholds, that is on what ran
+// before it, and the same load measured twice in one run differed by 2x.
+//
 // Also LevelSystem::LoadResource on the 100,000-level file (through the
 // reference kernel's resource path) against LoadFromFile of the same file:
 // what the level table adds to loading the file.
@@ -16,6 +21,8 @@
 #include <ini.h>
 #include <SimpleIni.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 
@@ -25,6 +32,12 @@
 #include "refhost/lib/Kernel.h"
 
 namespace {
+
+const bool g_heapKeepsMemory = [] {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);  // as unsigned: never trim
+    return true;
+}();
 
 const bench::BenchDir& Files() {
     static const bench::BenchDir dir;
