@@ -1,11 +1,15 @@
 // levelhost: runs the level module the way a game server does, on a
 // resource directory and a Lua scenario, and prints what the module did.
+// Two subcommands serve game designers: `check` (the data files) and
+// `curve` (the level curve as a table and a chart).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "module/Exports.h"
+#include "refhost/lib/DataCheck.h"
 #include "refhost/lib/Host.h"
+#include "refhost/lib/LevelCurve.h"
 
 namespace {
 
@@ -15,6 +19,8 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "usage: levelhost [--module PATH] [--resources DIR] [--json] [SCENARIO.lua]\n"
+    "       levelhost check [--resources DIR] [--json]\n"
+    "       levelhost curve [--resources DIR] [--svg FILE]\n"
     "\n"
     "Loads the level module like a game server (version check, factory list,\n"
     "Create, Init, AfterInit), creates the classes \"player\" and \"BaseScene\"\n"
@@ -32,7 +38,13 @@ const char kUsage[] =
     "  SCENARIO.lua      the scenario to run (default: DIR/demo.lua when it exists)\n"
     "\n"
     "exit status: 0 success, 1 the module failed to load or initialise or the\n"
-    "scenario failed, 2 bad usage. See docs/refhost.md for the scenario API.\n";
+    "scenario failed, 2 bad usage. See docs/refhost.md for the scenario API.\n"
+    "\n"
+    "check: lists every line of DIR/Rule/LevelDefine.ini that the module ignores\n"
+    "or misreads, the holes and falls of the level curve, and what\n"
+    "DIR/Struct/LevelSystem.xml lacks; exit 0 clean, 1 findings, 2 a file missing.\n"
+    "curve: prints the experience per level and the total from level 1; --svg\n"
+    "writes the chart. See docs/designers.md.\n";
 
 struct Options {
     std::string module = LEVELMODULE_DEFAULT_MODULE;
@@ -177,9 +189,62 @@ int Run(const Options& options) {
     return status;
 }
 
+// Options of `check` and `curve`: --resources DIR, and --json (check) or
+// --svg FILE (curve). Returns -1 on success, else the exit status.
+struct DesignerOptions {
+    std::string resources = LEVELMODULE_DEFAULT_RESOURCES;
+    std::string svg;
+    bool json = false;
+    bool help = false;
+};
+
+int ParseDesignerArguments(const std::string& command, int argc, char** argv,
+                           DesignerOptions& options) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool takesValue = arg == "--resources" || (arg == "--svg" && command == "curve");
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--json" && command == "check") {
+            options.json = true;
+        } else if (takesValue) {
+            if (i + 1 >= argc || argv[i + 1][0] == 0) return UsageError(arg + " needs a value");
+            (arg == "--svg" ? options.svg : options.resources) = argv[++i];
+        } else if (arg.rfind("--resources=", 0) == 0) {
+            options.resources = arg.substr(12);
+        } else if (arg.rfind("--svg=", 0) == 0 && command == "curve") {
+            options.svg = arg.substr(6);
+        } else {
+            return UsageError("unknown argument for " + command + ": " + arg);
+        }
+    }
+    if (options.resources.empty()) return UsageError("--resources needs a directory");
+    return -1;
+}
+
+int RunDesignerCommand(const std::string& command, int argc, char** argv) {
+    DesignerOptions options;
+    const int parsed = ParseDesignerArguments(command, argc, argv, options);
+    if (parsed >= 0) return parsed;
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    if (command == "check") return refhost::RunDataCheck(options.resources, options.json, stdout);
+    return refhost::RunLevelCurve(options.resources, options.svg, stdout, stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "check") == 0 || std::strcmp(argv[1], "curve") == 0)) {
+        try {
+            return RunDesignerCommand(argv[1], argc, argv);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "levelhost: %s\n", error.what());
+            return kExitFailure;
+        }
+    }
     Options options;
     const int parsed = ParseArguments(argc, argv, options);
     if (parsed >= 0) return parsed;

@@ -1,0 +1,130 @@
+// The level curve: loading it with the module's own loader, the text table
+// and `levelhost curve` itself. The chart is in LevelCurveSvg.cpp.
+#include "refhost/lib/LevelCurve.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "level/LevelSystem.h"
+#include "refhost/lib/Kernel.h"
+#include "refhost/lib/Transcript.h"
+
+namespace refhost {
+namespace {
+
+constexpr const char* kMissingFileLine = "[Error]LevelSystem::LoadResource: No found file:";
+
+std::string WithSlash(const std::string& directory) {
+    return directory.empty() || directory.back() == '/' ? directory : directory + '/';
+}
+
+// Levels 1..M from E[0..M]; a tail of zeros after the last level that costs
+// something is kept up to its first level only.
+void FillLevels(const std::vector<uint32_t>& table, LevelCurve& curve) {
+    const int32_t maxLevel = curve.maxLevel;
+    int32_t lastCosted = 1;
+    for (int32_t level = maxLevel; level >= 2; --level) {
+        if (table[level] != 0) {
+            lastCosted = level;
+            break;
+        }
+    }
+    const int32_t shown = std::min(maxLevel, lastCosted + 1);
+    if (shown < maxLevel) curve.unlistedFrom = shown + 1;
+    bool reachable = true;
+    int64_t total = 0;
+    for (int32_t level = 1; level <= shown; ++level) {
+        CurveLevel entry;
+        entry.level = level;
+        entry.cost = static_cast<int32_t>(table[level]);
+        entry.stop = level >= 2 && entry.cost <= 0;
+        if (entry.stop) reachable = false;
+        if (level >= 2 && reachable) total += entry.cost;
+        entry.reachable = reachable;
+        entry.total = reachable ? total : 0;
+        curve.levels.push_back(entry);
+    }
+}
+
+std::string Padded(const std::string& text, size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string Row(const std::string& level, const std::string& cost, const std::string& total,
+                const std::string& note) {
+    std::string row = Padded(level, 9) + Padded(cost, 14) + Padded(total, 20);
+    if (!note.empty()) row += "   " + note;
+    return row + "\n";
+}
+
+}  // namespace
+
+bool LoadLevelCurve(const std::string& resources, LevelCurve& curve) {
+    Kernel kernel(WithSlash(resources));
+    LevelSystem module;
+    module.LoadResource(&kernel);
+    curve = LevelCurve{};
+    curve.notes = kernel.GetTranscript().Texts(EventKind::Echo);
+    for (const std::string& note : curve.notes)
+        if (note == kMissingFileLine) return false;
+    curve.maxLevel = module.GetMaxLevel();
+    if (curve.maxLevel >= 1) FillLevels(module.LevelTable(), curve);
+    return true;
+}
+
+std::string FormatCurveTable(const LevelCurve& curve) {
+    std::string text = "level curve: MaxLevel " + std::to_string(curve.maxLevel) + "\n";
+    for (const std::string& note : curve.notes) text += "note: the module said: " + note + "\n";
+    text += Row("level", "experience", "total from level 1", "");
+    const std::vector<CurveLevel>& levels = curve.levels;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const CurveLevel& entry = levels[i];
+        std::string label = std::to_string(entry.level);
+        std::string note = !entry.stop      ? (entry.reachable ? "" : "unreachable")
+                           : entry.cost == 0 ? "no entry or 0: players stop at level "
+                                             : "negative: players stop at level ";
+        if (entry.stop) note += std::to_string(entry.level - 1);
+        if (entry.stop && entry.cost == 0) {
+            size_t last = i;
+            while (last + 1 < levels.size() && levels[last + 1].stop && levels[last + 1].cost == 0)
+                ++last;
+            if (last > i) label += ".." + std::to_string(levels[last].level);
+            i = last;
+        }
+        const std::string cost = entry.level == 1 ? "-" : std::to_string(entry.cost);
+        const std::string total = entry.reachable ? std::to_string(entry.total) : "-";
+        text += Row(label, cost, total, note);
+    }
+    if (curve.unlistedFrom > 0) {
+        text += Row(std::to_string(curve.unlistedFrom) + ".." + std::to_string(curve.maxLevel), "0",
+                    "-", "no entry");
+    }
+    if (curve.levels.empty()) text += "(no levels: MaxLevel is below 1)\n";
+    return text;
+}
+
+int RunLevelCurve(const std::string& resources, const std::string& svgPath, FILE* out,
+                  FILE* err) {
+    LevelCurve curve;
+    if (!LoadLevelCurve(resources, curve)) {
+        std::fprintf(err, "levelhost curve: cannot read %sRule/LevelDefine.ini\n",
+                     WithSlash(resources).c_str());
+        return 2;
+    }
+    std::fputs(FormatCurveTable(curve).c_str(), out);
+    if (svgPath.empty()) return 0;
+    const std::string svg = RenderCurveSvg(curve);
+    FILE* file = std::fopen(svgPath.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
+    const bool closed = file != nullptr && std::fclose(file) == 0;
+    if (!written || !closed) {
+        std::fprintf(err, "levelhost curve: cannot write %s: %s\n", svgPath.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    std::fprintf(out, "chart written to %s\n", svgPath.c_str());
+    return 0;
+}
+
+}  // namespace refhost
