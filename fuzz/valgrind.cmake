@@ -1,4 +1,4 @@
-# levelhost_memcheck: levelhost with the module library runs the bundled demo
+# levelhost_memcheck_readable / _json: levelhost with the module library runs the bundled demo
 # under valgrind memcheck; any memory error or leak fails the test.
 #
 # Valgrind cannot run a program built with AddressSanitizer, so in a
@@ -57,11 +57,18 @@ else()
   set(memcheck_library LevelModule)
 endif()
 
-add_test(NAME levelhost_memcheck
-         COMMAND ${VALGRIND_EXECUTABLE} --tool=memcheck --quiet --error-exitcode=99
-                 --leak-check=full --show-leak-kinds=definite,indirect,possible
-                 --errors-for-leak-kinds=definite,indirect,possible
-                 $<TARGET_FILE:${memcheck_host}>
-                 --module $<TARGET_FILE:${memcheck_library}>
-                 --resources ${PROJECT_SOURCE_DIR}/resources/)
-set_tests_properties(levelhost_memcheck PROPERTIES TIMEOUT 120)
+# The readable transcript and the JSON one take different printing paths.
+foreach(form readable json)
+  set(extra)
+  if(form STREQUAL "json")
+    set(extra --json)
+  endif()
+  add_test(NAME levelhost_memcheck_${form}
+           COMMAND ${VALGRIND_EXECUTABLE} --tool=memcheck --quiet --error-exitcode=99
+                   --leak-check=full --show-leak-kinds=definite,indirect,possible
+                   --errors-for-leak-kinds=definite,indirect,possible
+                   $<TARGET_FILE:${memcheck_host}> ${extra}
+                   --module $<TARGET_FILE:${memcheck_library}>
+                   --resources ${PROJECT_SOURCE_DIR}/resources/)
+  set_tests_properties(levelhost_memcheck_${form} PROPERTIES TIMEOUT 120)
+endforeach()

@@ -1,0 +1,178 @@
+// Long run: random experience for random reasons, granted to 10,000
+// players over a random level table through the reference host, with the
+// level invariants checked after every grant and the heap watched for
+// growth.
+//
+// The test command runs a modest number of grants. Scale it with the
+// environment (docs/fuzzing.md, "Long run"):
+//   LEVELMODULE_LONG_RUN_GRANTS   grants in all (default 40000)
+//   LEVELMODULE_LONG_RUN_PLAYERS  players (default 10000)
+//   LEVELMODULE_LONG_RUN_SEED     random seed (default 20121212)
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/level_fixture.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using leveltest::LevelWorld;
+using refhost::Value;
+
+uint64_t EnvNumber(const char* name, uint64_t fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// A level table of random length and steps, with the files the level system
+// reads beside it.
+struct RandomResources {
+    testsupport::TempDir dir;
+    int32_t maxLevel = 0;
+
+    explicit RandomResources(std::mt19937& random) {
+        maxLevel = std::uniform_int_distribution<int32_t>(20, 200)(random);
+        std::uniform_int_distribution<int32_t> step(1, 100000);
+        std::string ini = "[PlayerLevelDefine]\nMaxLevel=" + std::to_string(maxLevel) +
+                          "\n[PlayerLevelUpgradeExp]\n";
+        for (int32_t level = 2; level <= maxLevel; ++level)
+            ini += std::to_string(level) + "=" + std::to_string(step(random)) + "\n";
+        dir.Write("Rule/LevelDefine.ini", ini);
+        for (const char* file : {"Struct/LevelSystem.xml", "Player/Player.lua"})
+            dir.Write(file, testsupport::TempDir::Read(leveltest::LevelData() + file));
+        dir.Write("FarmAFK/FarmAFKC_CalcConsume.lua", "function GetFarmAFKExpMul() return 1.5 end\n");
+    }
+};
+
+struct Player {
+    ObjectId id;
+    bool startedInTable = false;
+};
+
+class LongRun {
+public:
+    LongRun(LevelWorld& world, std::mt19937& random, int32_t maxLevel)
+        : world_(world), random_(random), maxLevel_(maxLevel) {}
+
+    void MakePlayers(size_t count) {
+        std::uniform_int_distribution<int> percent(0, 99);
+        std::uniform_int_distribution<int32_t> inTable(1, maxLevel_);
+        for (size_t i = 0; i < count; ++i) {
+            const int roll = percent(random_);
+            // Most start inside the table; a few at 0 or above the top.
+            const int32_t level = roll < 95 ? inTable(random_) : roll < 97 ? 0 : maxLevel_ + roll;
+            const char16_t* guild = roll % 3 == 0 ? u"Wolves" : roll % 3 == 1 ? u"Ravens" : u"";
+            Player player;
+            player.id = world_.host.CreatePlayer({{"Level", Value::Int(level)},
+                                                  {"GuildName", Value::Wide(guild)}});
+            ASSERT_FALSE(player.id.IsNull()) << world_.host.Error();
+            player.startedInTable = level >= 1 && level <= maxLevel_;
+            if (roll == 50) world_.siblings().unenthrall.SetState(player.id, 2);
+            if (roll == 51) world_.siblings().unenthrall.SetState(player.id, 3);
+            players_.push_back(player);
+        }
+    }
+
+    // One grant to every player, so each has made its first-use allocations
+    // (its temporary data slot, for one) before the heap is watched.
+    bool GrantToEach() {
+        for (const Player& player : players_)
+            if (!GrantTo(player)) return false;
+        return true;
+    }
+
+    // Grants `count` times to random players; false at the first broken
+    // invariant.
+    bool Grant(uint64_t count) {
+        std::uniform_int_distribution<size_t> who(0, players_.size() - 1);
+        for (uint64_t n = 0; n < count; ++n)
+            if (!GrantTo(players_[who(random_)])) return false;
+        return true;
+    }
+
+private:
+    // Mostly modest amounts; one grant in ten anything from a refused
+    // negative to the top of the 32-bit range.
+    bool GrantTo(const Player& player) {
+        std::uniform_int_distribution<int> kind(0, 99);
+        std::uniform_int_distribution<ExpReason> reason(0, 10);
+        std::uniform_int_distribution<int32_t> small(1, 2000);
+        std::uniform_int_distribution<int32_t> any(-1000, 2147483647);
+        const int32_t amount = kind(random_) < 90 ? small(random_) : any(random_);
+        const int32_t levelBefore = Int(player.id, "Level");
+        world_.api().AddExp(&world_.kernel(), player.id, amount, reason(random_));
+        return Holds(player, levelBefore, amount);
+    }
+
+    bool Holds(const Player& player, int32_t levelBefore, int32_t amount) {
+        const int32_t exp = Int(player.id, "PlayerExp");
+        const int32_t level = Int(player.id, "Level");
+        const std::string where = "player " + refhost::ObjectText(player.id) + " from level " +
+                                  std::to_string(levelBefore) + " granted " + std::to_string(amount);
+        EXPECT_GE(exp, 0) << where;
+        EXPECT_GE(level, levelBefore) << where;
+        if (player.startedInTable) {
+            EXPECT_GE(level, 1) << where;
+            EXPECT_LE(level, maxLevel_) << where;
+        }
+        if (level != levelBefore) {
+            EXPECT_EQ(static_cast<uint32_t>(Int(player.id, "PlayerUpgradeExp")),
+                      world_.api().GetUpgradeExp(level))
+                << where;
+        }
+        return !::testing::Test::HasFailure();
+    }
+
+    int32_t Int(const ObjectId& obj, const char* name) { return world_.kernel().HostGet(obj, name).AsInt(); }
+
+    LevelWorld& world_;
+    std::mt19937& random_;
+    int32_t maxLevel_;
+    std::vector<Player> players_;
+};
+
+TEST(LongRun, RandomGrantsKeepLevelsConsistentAndTheHeapFlat) {
+    const uint64_t seed = EnvNumber("LEVELMODULE_LONG_RUN_SEED", 20121212);
+    const uint64_t grants = EnvNumber("LEVELMODULE_LONG_RUN_GRANTS", 40000);
+    const uint64_t playerCount = EnvNumber("LEVELMODULE_LONG_RUN_PLAYERS", 10000);
+    std::mt19937 random(static_cast<uint32_t>(seed));
+    RandomResources resources(random);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", MaxLevel " + std::to_string(resources.maxLevel));
+
+    LevelWorld world(resources.dir.Path());
+    world.Start();
+    ASSERT_EQ(world.api().GetMaxLevel(), resources.maxLevel);
+    // A server keeps no record of its effects; neither does this run.
+    world.transcript().SetKeepEvents(false);
+    world.siblings().sysInfo.SetRecording(false);
+    world.kernel().AddPubRecord(u"Pub_AreaSpace", "AreaPublicRec",
+                                {VTYPE_INT, VTYPE_INT, VTYPE_INT, VTYPE_WIDESTR, VTYPE_INT, VTYPE_INT}, 8);
+    world.kernel().AddPubRecordRow(u"Pub_AreaSpace", "AreaPublicRec",
+                                   {Value::Int(1), Value::Int(0), Value::Int(0), Value::Wide(u"Wolves"),
+                                    Value::Int(0), Value::Int(50)});
+
+    LongRun run(world, random, resources.maxLevel);
+    run.MakePlayers(playerCount);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    // A grant to each player and the first half warm every container up;
+    // during the second half the heap must not hold one block more at the
+    // end than at the start.
+    ASSERT_TRUE(run.GrantToEach());
+    ASSERT_TRUE(run.Grant(grants / 2));
+    long live = 0;
+    {
+        testsupport::AllocationScope scope;
+        ASSERT_TRUE(run.Grant(grants - grants / 2));
+        live = scope.Allocations() - scope.Deallocations();
+    }
+    EXPECT_LE(live, 0) << "blocks still held after " << grants - grants / 2 << " grants";
+}
+
+}  // namespace
