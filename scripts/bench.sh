@@ -3,7 +3,7 @@
 #
 # Installs the baseline libraries (inih, SimpleIni, Boost) with the build
 # dependencies, builds the benchmark programs in Release in build/bench, runs
-# each program once (5 repetitions in random order, so the module and its
+# each program once (9 repetitions in random order, so the module and its
 # baseline share the machine's moods) and prints the table of ratios: each
 # figure is the baseline's time divided by ours, measured in the same run,
 # beside its goal. Results (JSON, console output, table) stay in
@@ -24,7 +24,7 @@ rm -rf "$results"
 mkdir -p "$results"
 for program in "${programs[@]}"; do
   echo "running $program ..." >&2
-  "$build/bench/$program" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  "$build/bench/$program" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
       --benchmark_min_time=0.1 --benchmark_out="$results/$program.json" \
       --benchmark_out_format=json "$@" >"$results/$program.txt" 2>&1 ||
     { cat "$results/$program.txt" >&2; exit 1; }
