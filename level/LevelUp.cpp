@@ -97,7 +97,14 @@ bool LevelSystem::CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t 
             if (exp < need) break;
         }
     }
-    if (newLevel > level) SetPlayerLevel(kernel, player, newLevel, delta, reason);
+    if (newLevel > level) {
+        // Experience granted while the level rises (by the level-up script,
+        // say) is already in "PlayerExp"; keep it with the leftover instead
+        // of writing over it.
+        const int32_t before = kernel->QueryInt(player, "PlayerExp");
+        SetPlayerLevel(kernel, player, newLevel, delta, reason);
+        exp = SaturatingAdd(exp, static_cast<int64_t>(kernel->QueryInt(player, "PlayerExp")) - before);
+    }
     kernel->SetInt(player, "PlayerExp", exp);
     kernel->SetInt(player, "PlayerUpgradeExp", need);
     return true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Utility/IniFile.h"
 #include "Utility/VarList.h"
 #include "tests/level_fixture.h"
 #include "tests/support/TempDir.h"
@@ -76,6 +77,27 @@ TEST(BadInput, BrokenLevelUpScriptDoesNotStopTheLevelChange) {
         // The level rises inside the grant, before the grant is announced.
         EXPECT_EQ(world.Messages(), (std::vector<std::string>{"2001(1):3", "2003(1):35"}));
         EXPECT_EQ(!world.Lines(EventKind::ScriptError).empty(), c.scriptError);
+    }
+}
+
+// Regression: experience that the level-up script grants to the rising
+// player was written over by the leftover of the level check, though the
+// grant was announced.
+TEST(BadInput, LevelUpScriptGrantIsKeptWithTheLeftover) {
+    for (const bool nested : {true, false}) {
+        SCOPED_TRACE(nested ? "nested delivery" : "flat delivery");
+        Resources resources;
+        resources.Replace("Player/Player.lua",
+                          "function on_levelup(player, old, new) zo_addexp(player, 7, 5) end\n");
+        LevelWorld world(resources.Path());
+        world.siblings().critical.SetDeliverNested(nested);
+        world.Start();
+        const ObjectId player = world.LoadedPlayer({{"Level", Value::Int(1)}});
+        EXPECT_TRUE(world.api().AddExp(&world.kernel(), player, 35, 1));
+        EXPECT_EQ(world.Int(player, "Level"), 3);
+        EXPECT_EQ(world.Int(player, "PlayerExp"), 5 + 7);
+        EXPECT_EQ(world.Int(player, "PlayerUpgradeExp"), 40);
+        EXPECT_EQ(world.Messages(), (std::vector<std::string>{"2001(1):3", "2003(1):7", "2003(1):35"}));
     }
 }
 
@@ -244,6 +266,26 @@ TEST(BadInput, InterfaceBeforeInitAnswersFromAnEmptyTable) {
     EXPECT_EQ(api.GetLevel(nullptr, player), 0);
     EXPECT_TRUE(module.Shut());
     leveltest::ResetLevelGlobals();
+}
+
+// Null names and values handed to the INI reader read as the empty text:
+// lookups give their defaults, and what was loaded stays as it was.
+TEST(BadInput, NullTextsInTheIniReaderAreEmptyTexts) {
+    testsupport::TempDir dir;
+    const std::string path = dir.Write("Rule/Null.ini", "[S]\nk=5\n");
+    EXPECT_FALSE(CIniFile(nullptr).LoadFromFile());
+    CIniFile ini(path.c_str());
+    ASSERT_TRUE(ini.LoadFromFile());
+    EXPECT_EQ(ini.ReadString(nullptr, "k"), nullptr);
+    EXPECT_EQ(ini.ReadString("S", nullptr), nullptr);
+    EXPECT_EQ(ini.ReadInteger(nullptr, nullptr, 7), 7);
+    EXPECT_FALSE(ini.IsSectionExist(nullptr));
+    EXPECT_FALSE(ini.DeleteItem(nullptr, "k"));
+    char buffer[4] = "abc";
+    EXPECT_EQ(ini.ReadStringBuf("S", nullptr, buffer, sizeof buffer), buffer);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(ini.ReadInteger("S", "k", 0), 5);
+    EXPECT_EQ(IniParseInteger(nullptr), 0);
 }
 
 }  // namespace
