@@ -244,6 +244,9 @@ private:
             return;
         }
         k->SetInt(p, "ExpDiscountValue", 0);
+        // "PlayerExp" around the level change: what a level-up script grants
+        // meanwhile is kept (here it grants nothing).
+        k->QueryInt(p, "PlayerExp");
         k->QueryInt(p, "Level");
         k->SetInt(p, "Level", level + 1);
         levelMessage_.SetInt(0, level + 1);
@@ -255,6 +258,7 @@ private:
         levelCommand_.SetInt(2, level + 1);
         levelCommand_.SetInt(3, delta);
         k->Command(p, p, levelCommand_);
+        k->QueryInt(p, "PlayerExp");
         k->SetInt(p, "PlayerExp", exp - kLevelCost);
         k->SetInt(p, "PlayerUpgradeExp", kLevelCost);
     }
