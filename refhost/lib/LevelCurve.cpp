@@ -60,6 +60,10 @@ std::string Row(const std::string& level, const std::string& cost, const std::st
 
 }  // namespace
 
+std::string LevelRange(int32_t from, int32_t to) {
+    return from == to ? std::to_string(from) : std::to_string(from) + ".." + std::to_string(to);
+}
+
 bool LoadLevelCurve(const std::string& resources, LevelCurve& curve) {
     Kernel kernel(WithSlash(resources));
     LevelSystem module;
@@ -89,7 +93,7 @@ std::string FormatCurveTable(const LevelCurve& curve) {
             size_t last = i;
             while (last + 1 < levels.size() && levels[last + 1].stop && levels[last + 1].cost == 0)
                 ++last;
-            if (last > i) label += ".." + std::to_string(levels[last].level);
+            label = LevelRange(entry.level, levels[last].level);
             i = last;
         }
         const std::string cost = entry.level == 1 ? "-" : std::to_string(entry.cost);
@@ -97,8 +101,7 @@ std::string FormatCurveTable(const LevelCurve& curve) {
         text += Row(label, cost, total, note);
     }
     if (curve.unlistedFrom > 0) {
-        text += Row(std::to_string(curve.unlistedFrom) + ".." + std::to_string(curve.maxLevel), "0",
-                    "-", "no entry");
+        text += Row(LevelRange(curve.unlistedFrom, curve.maxLevel), "0", "-", "no entry");
     }
     if (curve.levels.empty()) text += "(no levels: MaxLevel is below 1)\n";
     return text;

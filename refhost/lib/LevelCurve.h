@@ -48,6 +48,9 @@ std::string FormatCurveTable(const LevelCurve& curve);
 // total on the right axis, stops as red bands. Well-formed XML, ASCII only.
 std::string RenderCurveSvg(const LevelCurve& curve);
 
+// "7" or "7..9": how levels are named in the table and the chart.
+std::string LevelRange(int32_t from, int32_t to);
+
 // `levelhost curve`: prints the table to `out` and, when `svgPath` is not
 // empty, writes the chart there. 0 done, 1 the chart could not be written,
 // 2 the level definition file is missing (messages on `err`).

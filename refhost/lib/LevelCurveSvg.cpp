@@ -135,8 +135,8 @@ private:
         std::string subtitle;
         if (curve_.levels.empty()) subtitle = "No levels to draw: MaxLevel is below 1.";
         if (curve_.unlistedFrom > 0)
-            subtitle = "Levels " + std::to_string(curve_.unlistedFrom) + ".." +
-                       std::to_string(curve_.maxLevel) + " have no entry (not drawn).";
+            subtitle = "No entry from level " + std::to_string(curve_.unlistedFrom) +
+                       " to MaxLevel (not drawn).";
         for (const std::string& note : curve_.notes) subtitle += " " + note;
         if (!subtitle.empty()) Text(kLeft, 56, subtitle, "class=\"subtitle\" fill=\"#555\"");
     }
@@ -159,9 +159,7 @@ private:
                     "\" width=\"" + Fixed(right - left) + "\" height=\"" + Fixed(kBottom - kTop) +
                     "\" fill=\"" + kStopColour + "\" fill-opacity=\"0.18\"/>\n";
             if (runs.size() <= kMostStopLabels) {
-                const std::string label =
-                    from == to ? std::to_string(from) : std::to_string(from) + ".." + std::to_string(to);
-                Text((left + right) / 2, kTop - 6, label,
+                Text((left + right) / 2, kTop - 6, LevelRange(from, to),
                      std::string("class=\"stop-label\" text-anchor=\"middle\" fill=\"") +
                          kStopColour + "\"");
             }

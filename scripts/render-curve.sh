@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Draws the level curve of a resource directory as an SVG chart
+# (`levelhost curve --svg`) and renders that chart in headless Chromium to a
+# PNG: proof that a real browser draws it, and a picture to look at.
+#
+#   scripts/render-curve.sh [RESOURCES_DIR] [OUT.png]
+#
+# Defaults: the bundled resources/ and build/curve/curve.png; the SVG is
+# written beside the PNG. Installs chromium when it is missing (large; the
+# test command does not need it).
+set -euo pipefail
+resources=$(realpath "${1:-$(dirname "$0")/../resources}")
+png=$(realpath -m "${2:-$(dirname "$0")/../build/curve/curve.png}")
+svg="${png%.png}.svg"
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh chromium
+build=${BUILD_DIR:-build/release}
+# An existing build directory (BUILD_DIR) is used as it is configured.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEVELMODULE_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target levelhost LevelModule >/dev/null
+mkdir -p "$(dirname "$png")"
+"$build/refhost/levelhost" curve --resources "$resources" --svg "$svg" >/dev/null
+profile=$(mktemp -d)
+trap 'rm -rf "$profile"' EXIT
+rm -f "$png"
+chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+  --disable-background-networking --disable-component-update --disable-sync \
+  --user-data-dir="$profile" --window-size=960,600 --screenshot="$png" "file://$svg" \
+  >/dev/null 2>&1
+if [ ! -s "$png" ]; then
+  echo "render-curve: chromium wrote no screenshot of $svg" >&2
+  exit 1
+fi
+echo "$svg"
+echo "$png"
