@@ -167,6 +167,7 @@ const struct {
       {29, "ignored-line"}}},     // []
     {"ini/bom.ini",
      {{0, "maxlevel-missing"}, {1, "bom-hides-header"}, {2, "ignored-line"}, {5, "level-missing"}}},
+    {"ini/bom_comment.ini", {}},
     {"ini/headers.ini",
      {{0, "no-upgrade-section"},
       {1, "header-case"},
