@@ -7,12 +7,7 @@
 
 namespace {
 
-const char kEmptyString[1] = "";
 const char16_t kEmptyWideStr[1] = u"";
-
-uint32_t MakeTypeWord(int type, int tag) {
-    return static_cast<uint32_t>(type) | (static_cast<uint32_t>(tag & 15) << 4);
-}
 
 size_t WideLength(const char16_t* text) {
     size_t length = 0;
@@ -32,10 +27,7 @@ bool HoldsCopy(int type) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Construction, copying, destruction
-
-CVarList::CVarList()
-    : entries_(inlineEntries_), capacity_(kInlineEntries), count_(0), dataUsed_(0) {}
+// Construction, copying
 
 CVarList::CVarList(const CVarList& src) : CVarList() { CopyRange(src, 0, src.GetCount()); }
 
@@ -52,11 +44,6 @@ CVarList& CVarList::operator=(const IVarList& src) {
     Clear();
     CopyRange(src, 0, src.GetCount());
     return *this;
-}
-
-CVarList::~CVarList() {
-    FreeHeapCopies();
-    if (entries_ != inlineEntries_) delete[] entries_;
 }
 
 // Reads the source only through IVarList: it may be another implementation.
@@ -89,26 +76,20 @@ bool CVarList::IsInlineData(const void* data) const {
     return p >= inlineData_ && p < inlineData_ + kInlineData;
 }
 
-void CVarList::ReserveEntry() {
-    if (count_ < capacity_) return;
+// Entries are plain records: they move by copying their bytes.
+void CVarList::GrowEntries() {
     uint64_t newCapacity = capacity_ * 2;
-    auto* grown = new VarValue[newCapacity];
+    auto* grown = static_cast<VarValue*>(::operator new(newCapacity * sizeof(VarValue)));
     std::memcpy(static_cast<void*>(grown), entries_, count_ * sizeof(VarValue));
-    if (entries_ != inlineEntries_) delete[] entries_;
+    if (entries_ != InlineEntries()) ::operator delete(entries_);
     entries_ = grown;
     capacity_ = newCapacity;
 }
 
-// Inline data area while it has room, else a heap block of exactly `size`.
-// Wide texts start at an even offset (`align` 2) so that the char16_t
-// pointers handed out are aligned; everything else is packed.
-void* CVarList::PlaceData(uint64_t size, uint64_t align) {
-    uint64_t offset = (dataUsed_ + align - 1) & ~(align - 1);
-    if (offset <= kInlineData && size <= kInlineData - offset) {
-        dataUsed_ = offset + size;
-        return inlineData_ + offset;
-    }
-    return ::operator new(size);
+void* CVarList::HeapBlock(uint64_t size) {
+    void* block = ::operator new(size);
+    heapCopies_ = true;
+    return block;
 }
 
 void CVarList::FreeData(void* data) {
@@ -119,90 +100,24 @@ void CVarList::FreeHeapCopies() {
     for (uint64_t i = 0; i < count_; ++i) {
         if (HoldsCopy(entries_[i].Type())) FreeData(entries_[i].value.data);
     }
-}
-
-// The copy is made before the entry is taken, so a failed allocation leaves
-// the list as it was.
-bool CVarList::AddCopy(uint32_t typeWord, const void* bytes, uint64_t size) {
-    ReserveEntry();
-    void* copy = PlaceData(size, DataAlignment(typeWord));
-    std::memcpy(copy, bytes, size);
-    VarValue& entry = entries_[count_++];
-    entry.typeWord = typeWord;
-    entry.value.data = copy;
-    return true;
-}
-
-VarValue& CVarList::AddEntry(uint32_t typeWord) {
-    ReserveEntry();
-    VarValue& entry = entries_[count_++];
-    entry.typeWord = typeWord;
-    entry.value.int64Value = 0;
-    return entry;
-}
-
-const VarValue* CVarList::Find(uint64_t index, int type) const {
-    if (index >= count_ || entries_[index].Type() != type) return nullptr;
-    return &entries_[index];
+    heapCopies_ = false;
 }
 
 // ---------------------------------------------------------------------------
-// Adds
-
-bool CVarList::AddInt(int32_t value) { return AddTagInt(0, value); }
-
-bool CVarList::AddInt64(int64_t value) {
-    AddEntry(MakeTypeWord(VTYPE_INT64, 0)).value.int64Value = value;
-    return true;
-}
-
-bool CVarList::AddFloat(float value) { return AddTagFloat(0, value); }
-bool CVarList::AddString(const char* value) { return AddTagString(0, value); }
-bool CVarList::AddWideStr(const char16_t* value) { return AddTagWideStr(0, value); }
-bool CVarList::AddObject(const ObjectId& value) { return AddTagObject(0, value); }
+// Adds and whole-list operations
 
 bool CVarList::AddUserData(const void* data, uint64_t size) {
     // A null block counts as an empty one; a size that cannot be stored with
     // its length word is memory that cannot be had.
     if (data == nullptr) size = 0;
     if (size > std::numeric_limits<uint64_t>::max() - sizeof(uint64_t)) throw std::bad_alloc();
-    ReserveEntry();
+    if (count_ == capacity_) GrowEntries();
     auto* copy = static_cast<unsigned char*>(PlaceData(size + sizeof(uint64_t), 1));
     std::memcpy(copy, &size, sizeof(uint64_t));
     if (size != 0) std::memcpy(copy + sizeof(uint64_t), data, size);
-    VarValue& entry = entries_[count_++];
-    entry.typeWord = MakeTypeWord(VTYPE_USERDATA, 0);
-    entry.value.data = copy;
+    PushEntry(TypeWord(VTYPE_USERDATA, 0), DataSlot(copy));
     return true;
 }
-
-bool CVarList::AddTagInt(int tag, int32_t value) {
-    AddEntry(MakeTypeWord(VTYPE_INT, tag)).value.intValue = value;
-    return true;
-}
-
-bool CVarList::AddTagFloat(int tag, float value) {
-    AddEntry(MakeTypeWord(VTYPE_FLOAT, tag)).value.floatValue = value;
-    return true;
-}
-
-bool CVarList::AddTagString(int tag, const char* value) {
-    if (value == nullptr) value = kEmptyString;
-    return AddCopy(MakeTypeWord(VTYPE_STRING, tag), value, std::strlen(value) + 1);
-}
-
-bool CVarList::AddTagWideStr(int tag, const char16_t* value) {
-    if (value == nullptr) value = kEmptyWideStr;
-    return AddCopy(MakeTypeWord(VTYPE_WIDESTR, tag), value,
-                   (WideLength(value) + 1) * sizeof(char16_t));
-}
-
-bool CVarList::AddTagObject(int tag, const ObjectId& value) {
-    return AddCopy(MakeTypeWord(VTYPE_OBJECT, tag), &value, sizeof(ObjectId));
-}
-
-// ---------------------------------------------------------------------------
-// Whole-list operations
 
 bool CVarList::Concat(const IVarList& src) {
     CopyRange(src, 0, src.GetCount());
@@ -217,106 +132,22 @@ bool CVarList::Append(const IVarList& src, uint64_t start, uint64_t count) {
     return true;
 }
 
-void CVarList::Clear() {
-    FreeHeapCopies();
-    count_ = 0;
-    dataUsed_ = 0;
-}
-
-bool CVarList::IsEmpty() const { return count_ == 0; }
-uint64_t CVarList::GetCount() const { return count_; }
-
 // ---------------------------------------------------------------------------
-// Reads
-
-uint32_t CVarList::GetTypeWord(uint64_t index) const {
-    return index < count_ ? entries_[index].typeWord : 0;
-}
-
-int CVarList::GetType(uint64_t index) const {
-    return index < count_ ? entries_[index].Type() : VTYPE_NONE;
-}
-
-int CVarList::GetTag(uint64_t index) const {
-    return index < count_ ? entries_[index].Tag() : 0;
-}
-
-int32_t CVarList::IntVal(uint64_t index) const {
-    const VarValue* entry = Find(index, VTYPE_INT);
-    return entry ? entry->value.intValue : 0;
-}
-
-int64_t CVarList::Int64Val(uint64_t index) const {
-    const VarValue* entry = Find(index, VTYPE_INT64);
-    return entry ? entry->value.int64Value : 0;
-}
-
-float CVarList::FloatVal(uint64_t index) const {
-    const VarValue* entry = Find(index, VTYPE_FLOAT);
-    return entry ? entry->value.floatValue : 0.0f;
-}
-
-const char* CVarList::StringVal(uint64_t index) const {
-    const VarValue* entry = Find(index, VTYPE_STRING);
-    return entry ? static_cast<const char*>(entry->value.data) : kEmptyString;
-}
-
-const char16_t* CVarList::WideStrVal(uint64_t index) const {
-    const VarValue* entry = Find(index, VTYPE_WIDESTR);
-    return entry ? static_cast<const char16_t*>(entry->value.data) : kEmptyWideStr;
-}
-
-ObjectId CVarList::ObjectVal(uint64_t index) const {
-    ObjectId id;
-    if (const VarValue* entry = Find(index, VTYPE_OBJECT)) {
-        std::memcpy(&id, entry->value.data, sizeof(ObjectId));
-    }
-    return id;
-}
-
-const void* CVarList::UserDataVal(uint64_t index, uint64_t& size) const {
-    const VarValue* entry = Find(index, VTYPE_USERDATA);
-    if (!entry) {
-        size = 0;
-        return nullptr;
-    }
-    auto* block = static_cast<const unsigned char*>(entry->value.data);
-    std::memcpy(&size, block, sizeof(uint64_t));
-    return block + sizeof(uint64_t);
-}
-
-// ---------------------------------------------------------------------------
-// Overwrites (the tag stays)
-
-bool CVarList::SetInt(uint64_t index, int32_t value) {
-    if (!Find(index, VTYPE_INT)) return false;
-    entries_[index].value.intValue = value;
-    return true;
-}
-
-bool CVarList::SetFloat(uint64_t index, float value) {
-    if (!Find(index, VTYPE_FLOAT)) return false;
-    entries_[index].value.floatValue = value;
-    return true;
-}
+// Overwrites of texts (the tag stays)
 
 bool CVarList::SetString(uint64_t index, const char* value) {
-    if (!Find(index, VTYPE_STRING)) return false;
-    if (value == nullptr) value = kEmptyString;
-    ReplaceCopy(entries_[index], value, std::strlen(value) + 1);
+    VarValue* entry = FindMutable(index, VTYPE_STRING);
+    if (!entry) return false;
+    if (value == nullptr) value = "";
+    ReplaceCopy(*entry, value, std::strlen(value) + 1);
     return true;
 }
 
 bool CVarList::SetWideStr(uint64_t index, const char16_t* value) {
-    if (!Find(index, VTYPE_WIDESTR)) return false;
+    VarValue* entry = FindMutable(index, VTYPE_WIDESTR);
+    if (!entry) return false;
     if (value == nullptr) value = kEmptyWideStr;
-    ReplaceCopy(entries_[index], value, (WideLength(value) + 1) * sizeof(char16_t));
-    return true;
-}
-
-bool CVarList::SetObject(uint64_t index, const ObjectId& value) {
-    if (!Find(index, VTYPE_OBJECT)) return false;
-    std::memcpy(entries_[index].value.data, &value, sizeof(ObjectId));
+    ReplaceCopy(*entry, value, (WideLength(value) + 1) * sizeof(char16_t));
     return true;
 }
 

@@ -11,7 +11,16 @@
 //
 // Copies (constructor, assignment, Concat, Append) read the source through
 // IVarList only and drop tags. Assigning a list to itself leaves it unchanged.
+//
+// The adds, reads and the common case of destruction are defined here: the
+// class is final, so calls made through a CVarList (not through IVarList) are
+// direct and inline. Growing the entry array, heap copies and whole-list
+// operations stay out of line.
 #pragma once
+
+#include <cstring>
+#include <new>
+#include <string>
 
 #include "Utility/IVarList.h"
 
@@ -20,72 +29,250 @@ public:
     static constexpr uint64_t kInlineEntries = 8;
     static constexpr uint64_t kInlineData = 64;
 
-    CVarList();
+    // The inline entries are raw storage: an entry is made when it is added.
+    CVarList() noexcept
+        : entries_(InlineEntries()), capacity_(kInlineEntries), count_(0), dataUsed_(0),
+          heapCopies_(false) {}
     CVarList(const CVarList& src);
     explicit CVarList(const IVarList& src);
     CVarList& operator=(const CVarList& src);
     CVarList& operator=(const IVarList& src);
-    ~CVarList() override;
+    ~CVarList() override {
+        if (heapCopies_) FreeHeapCopies();
+        if (entries_ != InlineEntries()) ::operator delete(entries_);
+    }
 
-    bool AddInt(int32_t value) override;
-    bool AddInt64(int64_t value) override;
-    bool AddFloat(float value) override;
-    bool AddString(const char* value) override;
-    bool AddWideStr(const char16_t* value) override;
-    bool AddObject(const ObjectId& value) override;
+    bool AddInt(int32_t value) override { return AddTagInt(0, value); }
+    bool AddInt64(int64_t value) override {
+        VarValue::Slot slot{};
+        slot.int64Value = value;
+        PushEntry(TypeWord(VTYPE_INT64, 0), slot);
+        return true;
+    }
+    bool AddFloat(float value) override { return AddTagFloat(0, value); }
+    bool AddString(const char* value) override { return AddTagString(0, value); }
+    bool AddWideStr(const char16_t* value) override { return AddTagWideStr(0, value); }
+    bool AddObject(const ObjectId& value) override { return AddTagObject(0, value); }
     bool AddUserData(const void* data, uint64_t size) override;
-    bool AddTagInt(int tag, int32_t value) override;
-    bool AddTagFloat(int tag, float value) override;
-    bool AddTagString(int tag, const char* value) override;
-    bool AddTagWideStr(int tag, const char16_t* value) override;
-    bool AddTagObject(int tag, const ObjectId& value) override;
+    bool AddTagInt(int tag, int32_t value) override {
+        PushEntry(TypeWord(VTYPE_INT, tag), IntSlot(value));
+        return true;
+    }
+    bool AddTagFloat(int tag, float value) override {
+        PushEntry(TypeWord(VTYPE_FLOAT, tag), FloatSlot(value));
+        return true;
+    }
+    bool AddTagString(int tag, const char* value) override {
+        AddText(TypeWord(VTYPE_STRING, tag), value != nullptr ? value : "");
+        return true;
+    }
+    bool AddTagWideStr(int tag, const char16_t* value) override {
+        AddText(TypeWord(VTYPE_WIDESTR, tag), value != nullptr ? value : u"");
+        return true;
+    }
+    bool AddTagObject(int tag, const ObjectId& value) override {
+        AddCopy(TypeWord(VTYPE_OBJECT, tag), &value, sizeof(ObjectId), 1);
+        return true;
+    }
 
     bool Concat(const IVarList& src) override;
     bool Append(const IVarList& src, uint64_t start, uint64_t count) override;
-    void Clear() override;
-    bool IsEmpty() const override;
-    uint64_t GetCount() const override;
+    void Clear() override {
+        if (heapCopies_) FreeHeapCopies();
+        count_ = 0;
+        dataUsed_ = 0;
+    }
+    bool IsEmpty() const override { return count_ == 0; }
+    uint64_t GetCount() const override { return count_; }
 
-    uint32_t GetTypeWord(uint64_t index) const override;
-    int GetType(uint64_t index) const override;
-    int GetTag(uint64_t index) const override;
-    int32_t IntVal(uint64_t index) const override;
-    int64_t Int64Val(uint64_t index) const override;
-    float FloatVal(uint64_t index) const override;
-    const char* StringVal(uint64_t index) const override;
-    const char16_t* WideStrVal(uint64_t index) const override;
-    ObjectId ObjectVal(uint64_t index) const override;
-    const void* UserDataVal(uint64_t index, uint64_t& size) const override;
+    uint32_t GetTypeWord(uint64_t index) const override {
+        return index < count_ ? entries_[index].typeWord : 0;
+    }
+    int GetType(uint64_t index) const override {
+        return index < count_ ? entries_[index].Type() : VTYPE_NONE;
+    }
+    int GetTag(uint64_t index) const override {
+        return index < count_ ? entries_[index].Tag() : 0;
+    }
+    int32_t IntVal(uint64_t index) const override {
+        const VarValue* entry = Find(index, VTYPE_INT);
+        return entry ? entry->value.intValue : 0;
+    }
+    int64_t Int64Val(uint64_t index) const override {
+        const VarValue* entry = Find(index, VTYPE_INT64);
+        return entry ? entry->value.int64Value : 0;
+    }
+    float FloatVal(uint64_t index) const override {
+        const VarValue* entry = Find(index, VTYPE_FLOAT);
+        return entry ? entry->value.floatValue : 0.0f;
+    }
+    const char* StringVal(uint64_t index) const override {
+        const VarValue* entry = Find(index, VTYPE_STRING);
+        return entry ? static_cast<const char*>(entry->value.data) : "";
+    }
+    const char16_t* WideStrVal(uint64_t index) const override {
+        const VarValue* entry = Find(index, VTYPE_WIDESTR);
+        return entry ? static_cast<const char16_t*>(entry->value.data) : u"";
+    }
+    ObjectId ObjectVal(uint64_t index) const override {
+        ObjectId id;
+        if (const VarValue* entry = Find(index, VTYPE_OBJECT)) {
+            std::memcpy(&id, entry->value.data, sizeof(ObjectId));
+        }
+        return id;
+    }
+    const void* UserDataVal(uint64_t index, uint64_t& size) const override {
+        const VarValue* entry = Find(index, VTYPE_USERDATA);
+        if (!entry) {
+            size = 0;
+            return nullptr;
+        }
+        auto* block = static_cast<const unsigned char*>(entry->value.data);
+        std::memcpy(&size, block, sizeof(uint64_t));
+        return block + sizeof(uint64_t);
+    }
 
-    bool SetInt(uint64_t index, int32_t value) override;
-    bool SetFloat(uint64_t index, float value) override;
+    bool SetInt(uint64_t index, int32_t value) override {
+        VarValue* entry = FindMutable(index, VTYPE_INT);
+        if (entry) entry->value.intValue = value;
+        return entry != nullptr;
+    }
+    bool SetFloat(uint64_t index, float value) override {
+        VarValue* entry = FindMutable(index, VTYPE_FLOAT);
+        if (entry) entry->value.floatValue = value;
+        return entry != nullptr;
+    }
     bool SetString(uint64_t index, const char* value) override;
     bool SetWideStr(uint64_t index, const char16_t* value) override;
-    bool SetObject(uint64_t index, const ObjectId& value) override;
+    bool SetObject(uint64_t index, const ObjectId& value) override {
+        VarValue* entry = FindMutable(index, VTYPE_OBJECT);
+        if (entry) std::memcpy(entry->value.data, &value, sizeof(ObjectId));
+        return entry != nullptr;
+    }
 
     // Introspection for tests and benchmarks.
     uint64_t GetCapacity() const { return capacity_; }
     uint64_t GetInlineDataUsed() const { return dataUsed_; }
 
 private:
+    static uint32_t TypeWord(int type, int tag) {
+        return static_cast<uint32_t>(type) | (static_cast<uint32_t>(tag & 15) << 4);
+    }
+    static size_t WideLength(const char16_t* text) {
+        size_t length = 0;
+        while (text[length] != 0) ++length;
+        return length;
+    }
+
+    // memcpy, with the sizes of short texts done in place: two overlapping
+    // moves of 8, 4 or 1 bytes instead of a library call.
+    static void CopyBytes(void* to, const void* from, uint64_t size) {
+        auto* out = static_cast<unsigned char*>(to);
+        auto* in = static_cast<const unsigned char*>(from);
+        if (size > 16) {
+            std::memcpy(out, in, size);
+        } else if (size >= 8) {
+            CopyPair<uint64_t>(out, in, size);
+        } else if (size >= 4) {
+            CopyPair<uint32_t>(out, in, size);
+        } else if (size != 0) {
+            const unsigned char first = in[0], middle = in[size / 2], last = in[size - 1];
+            out[0] = first;
+            out[size / 2] = middle;
+            out[size - 1] = last;
+        }
+    }
+    template <typename Word>
+    static void CopyPair(unsigned char* out, const unsigned char* in, uint64_t size) {
+        Word head, tail;
+        std::memcpy(&head, in, sizeof(Word));
+        std::memcpy(&tail, in + size - sizeof(Word), sizeof(Word));
+        std::memcpy(out, &head, sizeof(Word));
+        std::memcpy(out + size - sizeof(Word), &tail, sizeof(Word));
+    }
+
+    VarValue* InlineEntries() { return reinterpret_cast<VarValue*>(inlineEntries_); }
+
+    // Appends an entry, growing the array when it is full. The entry is
+    // written in one piece: type word and value slot, nothing twice.
+    void PushEntry(uint32_t typeWord, VarValue::Slot value) {
+        if (count_ == capacity_) GrowEntries();
+        ::new (static_cast<void*>(entries_ + count_)) VarValue{typeWord, value};
+        ++count_;
+    }
+    static VarValue::Slot IntSlot(int32_t value) {
+        VarValue::Slot slot{};
+        slot.intValue = value;
+        return slot;
+    }
+    static VarValue::Slot FloatSlot(float value) {
+        VarValue::Slot slot{};
+        slot.floatValue = value;
+        return slot;
+    }
+    static VarValue::Slot DataSlot(void* data) {
+        VarValue::Slot slot{};
+        slot.data = data;
+        return slot;
+    }
+
+    // The copy is made before the entry is taken, so a failed allocation
+    // leaves the list as it was.
+    void AddCopy(uint32_t typeWord, const void* bytes, uint64_t size, uint64_t align) {
+        if (count_ == capacity_) GrowEntries();
+        void* copy = PlaceData(size, align);
+        CopyBytes(copy, bytes, size);
+        ::new (static_cast<void*>(entries_ + count_)) VarValue{typeWord, DataSlot(copy)};
+        ++count_;
+    }
+
+    // Texts go to the inline data area when they fit (wide texts from an
+    // even offset), else to a heap block.
+    template <typename Char>
+    void AddText(uint32_t typeWord, const Char* text) {
+        AddCopy(typeWord, text, (std::char_traits<Char>::length(text) + 1) * sizeof(Char),
+                alignof(Char));
+    }
+
+    // The inline data area while it has room (wide texts at an even offset),
+    // else a heap block of exactly `size`.
+    void* PlaceData(uint64_t size, uint64_t align) {
+        uint64_t offset = (dataUsed_ + align - 1) & ~(align - 1);
+        if (offset <= kInlineData && size <= kInlineData - offset) {
+            dataUsed_ = offset + size;
+            return inlineData_ + offset;
+        }
+        return HeapBlock(size);
+    }
+
+    const VarValue* Find(uint64_t index, int type) const {
+        if (index >= count_ || entries_[index].Type() != type) return nullptr;
+        return &entries_[index];
+    }
+    VarValue* FindMutable(uint64_t index, int type) {
+        return const_cast<VarValue*>(Find(index, type));
+    }
+
     void CopyRange(const IVarList& src, uint64_t first, uint64_t last);
     bool IsInlineData(const void* data) const;
-    void ReserveEntry();
-    void* PlaceData(uint64_t size, uint64_t align);
+    void GrowEntries();
+    void* HeapBlock(uint64_t size);
     void FreeData(void* data);
     void FreeHeapCopies();
-    VarValue& AddEntry(uint32_t typeWord);
-    bool AddCopy(uint32_t typeWord, const void* bytes, uint64_t size);
     void ReplaceCopy(VarValue& entry, const void* bytes, uint64_t size);
-    const VarValue* Find(uint64_t index, int type) const;
 
-    // Field order follows the documented layout of the list.
-    VarValue inlineEntries_[kInlineEntries];
+    // Field order follows the documented layout of the list; heapCopies_
+    // comes last. The inline entries are VarValue records laid out as an
+    // array of VarValue, left unwritten until each is added.
+    alignas(VarValue) unsigned char inlineEntries_[kInlineEntries * sizeof(VarValue)];
     alignas(8) unsigned char inlineData_[kInlineData];
     VarValue* entries_;
     uint64_t capacity_;
     uint64_t count_;
     uint64_t dataUsed_;
+    // True once a value copy was put in a heap block of its own (until
+    // Clear): destruction and Clear skip the walk over the entries otherwise.
+    bool heapCopies_;
 };
 
 // CResultName: IResultName with a 128-character inline buffer; longer names
