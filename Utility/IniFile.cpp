@@ -79,20 +79,13 @@ bool SplitList(const char* value, const char** tokens, size_t count) {
 
 }  // namespace
 
-int32_t IniParseInteger(const char* text) {
-    if (text == nullptr) return 0;
-    const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    constexpr int64_t kSaturated = int64_t{INT32_MAX} + 2;
-    int64_t magnitude = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        if (magnitude < kSaturated) magnitude = magnitude * 10 + (*p - '0');
-    const int64_t value = negative ? -magnitude : magnitude;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
+int32_t IniParseLongInteger(const char* rest, uint32_t magnitude, bool negative) {
+    constexpr uint64_t kSaturated = uint64_t{1} << 31;
+    uint64_t wide = magnitude;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*rest) - '0') <= 9; ++rest)
+        wide = wide < kSaturated ? wide * 10 + digit : kSaturated;
+    if (wide >= kSaturated) return negative ? INT32_MIN : INT32_MAX;
+    return negative ? -static_cast<int32_t>(wide) : static_cast<int32_t>(wide);
 }
 
 // Finds sections by name in constant time while a file loads. The loader

@@ -26,10 +26,30 @@
 #include <string>
 #include <vector>
 
+// The part of IniParseInteger past a number's ninth digit: `rest` points at
+// the tenth character, `magnitude` holds the nine digits read so far.
+int32_t IniParseLongInteger(const char* rest, uint32_t magnitude, bool negative);
+
 // The reader's rule for integers, for callers that walk items by index:
 // leading white space, an optional sign, decimal digits up to the first other
 // character; 0 when there are no digits; clamped to the signed 32-bit range.
-int32_t IniParseInteger(const char* text);
+// Inline: loading a level table reads two numbers per line.
+inline int32_t IniParseInteger(const char* text) {
+    if (text == nullptr) return 0;
+    const char* p = text;
+    while (*p == ' ' || static_cast<unsigned char>(*p - '\t') <= '\r' - '\t') ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    // Nine digits always fit 32 bits: no range check per digit.
+    uint32_t magnitude = 0;
+    for (int count = 0; count < 9; ++count, ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - '0';
+        if (digit > 9)
+            return negative ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
+        magnitude = magnitude * 10 + digit;
+    }
+    return IniParseLongInteger(p, magnitude, negative);
+}
 
 class CIniFile {
 public:
@@ -61,6 +81,15 @@ public:
     const char* GetSectionByIndex(size_t section) const;
     size_t GetItemCount(size_t section) const;
     bool GetItemByIndex(size_t section, size_t item, const char*& key, const char*& value) const;
+    // Calls visit(key, value) for each item of the section, in file order;
+    // nothing for an index out of range. The cheap walk over a large section
+    // (no bounds check or call per item). The visitor must not change the
+    // reader.
+    template <typename Visit>
+    void ForEachItem(size_t section, Visit&& visit) const {
+        if (section >= sections_.size()) return;
+        for (const Item& item : sections_[section].items) visit(item.key.c_str(), item.value.c_str());
+    }
     size_t GetTotalItemCount() const;
     // The n-th item counting section by section; false when n >= the total.
     bool GetItemByTotalIndex(size_t n, const char*& section, const char*& key,

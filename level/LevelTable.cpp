@@ -29,14 +29,11 @@ bool IsUsableMaxLevel(int32_t maxLevel) {
 void ApplyUpgradeExp(const CIniFile& ini, int32_t maxLevel, std::vector<uint32_t>& table) {
     for (size_t section = 0; section < ini.GetSectionCount(); ++section) {
         if (std::strcmp(ini.GetSectionByIndex(section), kUpgradeSection) != 0) continue;
-        for (size_t item = 0; item < ini.GetItemCount(section); ++item) {
-            const char* key = nullptr;
-            const char* value = nullptr;
-            ini.GetItemByIndex(section, item, key, value);
+        ini.ForEachItem(section, [&](const char* key, const char* value) {
             const int32_t level = IniParseInteger(key);
             if (level >= 1 && level <= maxLevel)
                 table[level] = static_cast<uint32_t>(IniParseInteger(value));
-        }
+        });
     }
 }
 

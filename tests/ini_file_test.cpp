@@ -14,18 +14,29 @@ namespace {
 
 using testsupport::TempDir;
 
-// "[name]|key=value|key=value|[name]|..." in index order.
+// "[name]|key=value|key=value|[name]|..." in index order. ForEachItem must
+// walk the same items in the same order.
 std::string Dump(const CIniFile& ini) {
     std::string out;
     for (size_t s = 0; s < ini.GetSectionCount(); ++s) {
         out += std::string(s ? "|[" : "[") + ini.GetSectionByIndex(s) + "]";
+        std::string byIndex;
         for (size_t i = 0; i < ini.GetItemCount(s); ++i) {
             const char* key = nullptr;
             const char* value = nullptr;
             EXPECT_TRUE(ini.GetItemByIndex(s, i, key, value));
-            out += std::string("|") + key + "=" + value;
+            byIndex += std::string("|") + key + "=" + value;
         }
+        std::string walked;
+        ini.ForEachItem(s, [&](const char* key, const char* value) {
+            walked += std::string("|") + key + "=" + value;
+        });
+        EXPECT_EQ(walked, byIndex);
+        out += byIndex;
     }
+    int beyondTheLast = 0;
+    ini.ForEachItem(ini.GetSectionCount(), [&](const char*, const char*) { ++beyondTheLast; });
+    EXPECT_EQ(beyondTheLast, 0);
     return out;
 }
 
@@ -144,6 +155,12 @@ TEST(IniFileReads, ScalarValues) {
         {"2147483647", 2147483647, false, 2147483647.0f},
         {"99999999999999999999", INT32_MAX, false, 1e20f},
         {"-2147483649", INT32_MIN, false, -2147483649.0f},
+        {"2147483648", INT32_MAX, false, 2147483648.0f},
+        {"-2147483648", INT32_MIN, false, -2147483648.0f},
+        {"999999999", 999999999, false, 999999999.0f},  // nine digits, the longest without a range check
+        {"-1000000000x", -1000000000, false, -1000000000.0f},
+        {"000000000000042", 42, false, 42.0f},  // zeros past the ninth digit
+        {"\v\f\r\n\t 7", 7, false, 7.0f},
         {"1.5e2", 1, false, 150.0f},
         {"3.25abc", 3, false, 3.25f},
         {"TRUE", 0, true, 0.0f},
