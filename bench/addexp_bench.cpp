@@ -234,10 +234,8 @@ private:
             k->SetInt(p, "PlayerExp", 0);
             return;
         }
-        // The module asks for the discount first: g++ evaluates the arguments
-        // of its sum from right to left.
-        k->QueryInt(p, "ExpDiscountValue");
         const int32_t exp = k->QueryInt(p, "PlayerExp");
+        k->QueryInt(p, "ExpDiscountValue");
         if (grant_ == Grant::kNoLevelUp) {
             k->SetInt(p, "PlayerExp", exp);
             k->SetInt(p, "PlayerUpgradeExp", kUnreachable);

@@ -22,6 +22,31 @@ int32_t TruncateToInt32(double value) {
     return static_cast<int32_t>(truncated);
 }
 
+// A copy of a wide text that is the unit's own: the kernel's pointer lasts
+// only until its next call. Guild names are short, so the copy lives in
+// place; a longer text goes to the heap.
+class WideTextCopy {
+public:
+    explicit WideTextCopy(const char16_t* text) {
+        if (text == nullptr) text = u"";
+        for (size_t k = 0; k < kInline; ++k) {
+            inline_[k] = text[k];
+            if (text[k] == 0) return;
+        }
+        long_ = text;
+        data_ = long_.c_str();
+    }
+    WideTextCopy(const WideTextCopy&) = delete;
+    WideTextCopy& operator=(const WideTextCopy&) = delete;
+    const char16_t* c_str() const { return data_; }
+
+private:
+    static constexpr size_t kInline = 64;
+    char16_t inline_[kInline];
+    std::u16string long_;
+    const char16_t* data_ = inline_;
+};
+
 }  // namespace
 
 void CAreaRecord::Open() {
@@ -38,8 +63,7 @@ int32_t CAreaRecord::QueryRate(uint32_t row) const {
 }
 
 int32_t ComputeAreaBonus(IKernel* kernel, const ObjectId& player, int32_t amount, float mul) {
-    const char16_t* queried = kernel->QueryWideStr(player, "GuildName");
-    const std::u16string guild = queried != nullptr ? queried : u"";
+    const WideTextCopy guild(kernel->QueryWideStr(player, "GuildName"));
     if (!kernel->CheckGuildName(guild.c_str())) return 0;
 
     CAreaRecord area(kernel);

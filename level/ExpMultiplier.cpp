@@ -1,5 +1,10 @@
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <system_error>
 
 #include "Utility/TextConvert.h"
 #include "Utility/VarList.h"
@@ -34,7 +39,9 @@ void SendSysInfo(IKernel* kernel, const ObjectId& player, int kind, const char* 
 // A decimal number at the start of text: blanks, sign, digits, decimal
 // point, exponent. 0.0 when text (or null) holds none. Words such as "inf"
 // and hexadecimal forms are not numbers here, so only the decimal prefix is
-// handed to the (locale-independent) conversion.
+// converted, without regard to the locale. The world setting is read on
+// every NPC grant: the prefix is converted in place, and only a value out of
+// the double range goes the long way (where it becomes infinity or zero).
 float ParseWorldNumber(const char* text) {
     if (text == nullptr) return 0.0f;
     const char* p = text;
@@ -54,7 +61,39 @@ float ParseWorldNumber(const char* text) {
             while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
         }
     }
-    return StringToFloat(std::string(start, p));
+    double value = 0.0;
+    const char* first = *start == '+' ? start + 1 : start;  // from_chars takes no '+'
+    const std::from_chars_result read = std::from_chars(first, p, value);
+    if (read.ec != std::errc() || read.ptr != p) return StringToFloat(std::string(start, p));
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return value > 0 ? std::numeric_limits<float>::infinity()
+                         : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+// ParseWorldNumber with the last short text and its value remembered: the
+// world setting seldom changes between grants. The text is compared by
+// content, as the sibling may rewrite it in place. The module runs on the
+// server's logic thread only (as its globals do).
+struct LastWorldNumber {
+    static constexpr size_t kMaxText = 24;
+    char text[kMaxText];
+    float value;
+    bool valid;
+};
+LastWorldNumber g_lastWorldNumber = {};
+
+float WorldNumber(const char* text) {
+    if (text == nullptr) return 0.0f;
+    LastWorldNumber& last = g_lastWorldNumber;
+    size_t length = 0;
+    while (length < LastWorldNumber::kMaxText && text[length] != 0) ++length;
+    if (length == LastWorldNumber::kMaxText) return ParseWorldNumber(text);
+    if (last.valid && std::memcmp(last.text, text, length + 1) == 0) return last.value;
+    last.value = ParseWorldNumber(text);
+    std::memcpy(last.text, text, length + 1);
+    last.valid = true;
+    return last.value;
 }
 
 // Reason 6: the factor of the game's AFK farming script times the NPC
@@ -99,7 +138,7 @@ float LevelSystem::GetNpcExpMul(IKernel* kernel, const ObjectId& player) {
     const float playerBonus = kernel->QueryFloat(player, "AddExpMulNpc");
     const float sceneBonus = kernel->QueryFloat(scene, "AddExpMulNpc");
     const float world =
-        gameWorld_ != nullptr ? ParseWorldNumber(gameWorld_->GetWorldConfig(kernel, "ExpMulNpc"))
+        gameWorld_ != nullptr ? WorldNumber(gameWorld_->GetWorldConfig(kernel, "ExpMulNpc"))
                               : 0.0f;
     // A scene factor of 0.01 or less counts as absent.
     const float bonus = static_cast<double>(sceneBonus) - 0.0 > 0.01 ? sceneBonus : world;

@@ -83,8 +83,10 @@ bool LevelSystem::CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t 
         kernel->SetInt(player, "PlayerExp", 0);  // experience above the top level is discarded
         return true;
     }
-    int32_t exp = SaturatingAdd(kernel->QueryInt(player, "PlayerExp"),
-                                kernel->QueryInt(player, "ExpDiscountValue"));
+    // Two statements: the kernel is asked in this order, whatever the compiler.
+    const int32_t playerExp = kernel->QueryInt(player, "PlayerExp");
+    const int32_t discount = kernel->QueryInt(player, "ExpDiscountValue");
+    int32_t exp = SaturatingAdd(playerExp, discount);
     ILevelSystem& table = *this;
     int32_t need = static_cast<int32_t>(table.GetUpgradeExp(level));
     int32_t newLevel = level;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,41 @@ TEST(LevelMultiplier, AMissingWorldSettingTextCountsAsZero) {
     world.Start();
     const ObjectId player = world.LoadedPlayer({{"AddExpMulNpc", Value::Float(0.2f)}});
     EXPECT_FLOAT_EQ(world.api().GetExpMul(&world.kernel(), player, 0), 1.2f);
+}
+
+// A game world module whose one text is rewritten in place: the same
+// pointer answers each time, with new content.
+class RewrittenGameWorld final : public IGameWorldSystem {
+public:
+    const char* GetWorldConfig(IKernel*, const char*) override { return text; }
+    char text[64] = "";
+};
+
+TEST(LevelMultiplier, AWorldSettingRewrittenInPlaceIsReadAfresh) {
+    LevelWorld world;
+    RewrittenGameWorld rewritten;
+    world.kernel().RegisterModule("GameWorldSystem", &rewritten);
+    world.Start();
+    const ObjectId player = world.LoadedPlayer();
+    const struct {
+        const char* text;
+        float expected;
+    } cases[] = {
+        {"0.5", 1.5f},
+        {"0.7", 1.7f},
+        {"0.7", 1.7f},
+        {"0.25", 1.25f},
+        {"0.250000000000000000000000000000001", 1.25f},  // longer than any remembered text
+        {"0.2500000000000000000000000000000019", 1.25f},
+        {"abc", 1.0f},
+        {"", 1.0f},
+        {"1e400", INFINITY},  // beyond a double: infinity, as a float conversion gives
+        {"-0.5", 0.5f},
+    };
+    for (const auto& c : cases) {
+        std::snprintf(rewritten.text, sizeof rewritten.text, "%s", c.text);
+        EXPECT_FLOAT_EQ(world.api().GetExpMul(&world.kernel(), player, 0), c.expected) << c.text;
+    }
 }
 
 struct AfkCase {
