@@ -12,6 +12,7 @@
 #include "refhost/lib/Kernel.h"
 #include "refhost/lib/ScriptEngine.h"
 #include "refhost/lib/Siblings.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -172,6 +173,56 @@ TEST(RefhostLua, RunScriptConvertsArgumentsAndResultsByType) {
     ASSERT_TRUE(w.k.RunScript("Conv.lua", "wide", wideArgs, 2, &results));
     EXPECT_EQ(results.IntVal(0), 2);  // UTF-8 in Lua
     EXPECT_STREQ(results.StringVal(1), "\xC3\xA9");
+}
+
+// Every list type in one call, wide texts between the others: each argument
+// reaches Lua as its own type and in its place.
+TEST(RefhostLua, RunScriptPassesEveryListTypeInOrder) {
+    LuaWorld w;
+    ASSERT_TRUE(w.kernel.LoadScriptText(
+        "Args.lua",
+        "function describe(...)\n"
+        "  local out = {}\n"
+        "  for i = 1, select('#', ...) do\n"
+        "    local v = select(i, ...)\n"
+        "    out[#out + 1] = (math.type(v) or type(v)) .. ':' .. tostring(v)\n"
+        "  end\n"
+        "  return table.concat(out, ' ')\n"
+        "end\n"));
+    const char bytes[] = {'u', 'd'};
+    CVarList args;
+    args.AddWideStr(u"\u00e9");
+    args.AddInt(-7);
+    args.AddInt64(1LL << 40);
+    args.AddFloat(1.5f);
+    args.AddString("text");
+    args.AddWideStr(u"w2");
+    args.AddObject(ObjectId{3, 4});
+    args.AddUserData(bytes, sizeof bytes);
+    args.AddString("");
+    CVarList results;
+    ASSERT_TRUE(w.k.RunScript("Args.lua", "describe", args, 1, &results));
+    EXPECT_EQ(std::string(results.StringVal(0)),
+              "string:\xC3\xA9 integer:-7 integer:1099511627776 float:1.5 string:text string:w2 "
+              "userdata:3.4 string:ud string:");
+}
+
+// A level-up runs "on_levelup" on every grant that raises a level: the
+// kernel's part of the call makes no C++ heap allocation, found or not.
+TEST(RefhostLua, RunningAScriptFunctionAllocatesNothingOnTheHeap) {
+    LuaWorld w;
+    ASSERT_TRUE(w.kernel.LoadScriptText("Player\\Player.lua",
+                                        "function on_levelup(player, old, new) end\n"));
+    w.kernel.GetTranscript().SetEnabled(false);
+    CVarList args;
+    args.AddObject(w.obj);
+    args.AddInt(2);
+    args.AddInt(3);
+    ASSERT_TRUE(w.k.RunScript("Player\\Player.lua", "on_levelup", args, 0, nullptr));  // warm up
+    testsupport::AllocationScope scope;
+    EXPECT_TRUE(w.k.RunScript("Player\\Player.lua", "on_levelup", args, 0, nullptr));
+    EXPECT_FALSE(w.k.RunScript("Player\\Player.lua", "on_login", args, 0, nullptr));
+    EXPECT_EQ(scope.Allocations(), 0);
 }
 
 TEST(RefhostLua, ScriptErrorsAreReportedAndTheKernelCarriesOn) {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,7 +69,7 @@ struct PubRecord {
 struct PubSpace {
     std::u16string name;
     bool save = false;
-    std::unordered_map<std::string, PubRecord> records;
+    std::map<std::string, PubRecord, std::less<>> records;  // found by text view
 };
 
 struct ClassCallbackEntry {

@@ -1,6 +1,8 @@
 // The kernel's typed values: properties (with their watches), temporary data
 // items, object records and public spaces with their records.
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "refhost/lib/KernelImpl.h"
 
@@ -105,7 +107,7 @@ bool Kernel::WriteProperty(const ObjectId& obj, const char* name, const Value& v
         if (record && transcript_.Enabled()) RecordSet(obj, name, value);
         return true;
     }
-    const Value old = ref.slot->value;
+    const Value old = std::move(ref.slot->value);
     ref.slot->value = value;
     if (record && transcript_.Enabled()) RecordSet(obj, name, value);
     // The slot may move while the handler runs; only copies are used now.
@@ -557,7 +559,7 @@ PubSpace* Kernel::Impl::Space(const char16_t* name) {
 PubRecord* Kernel::Impl::PubRecordOf(uint32_t spaceIndex, const char* record) {
     PubSpace* space = Space(spaceIndex);
     if (space == nullptr || record == nullptr) return nullptr;
-    auto it = space->records.find(record);
+    auto it = space->records.find(std::string_view(record));
     return it == space->records.end() ? nullptr : &it->second;
 }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/Files.h"
 #include "refhost/lib/Kernel.h"
@@ -15,6 +16,22 @@ namespace {
 
 constexpr const char* kObjectMeta = "refhost.object";
 constexpr int kMaxResults = 64;
+constexpr size_t kNameBuffer = 256;
+
+// ScriptName into the caller's buffer when it fits (no heap for names of a
+// usual length), else into `spill`.
+std::string_view ScriptNameView(const char* file, char (&buffer)[kNameBuffer], std::string& spill) {
+    if (file == nullptr) return {};
+    size_t length = 0;
+    for (; file[length] != 0; ++length) {
+        if (length == kNameBuffer) {
+            spill = ScriptEngine::ScriptName(file);
+            return spill;
+        }
+        buffer[length] = file[length] == '\\' ? '/' : file[length];
+    }
+    return std::string_view(buffer, length);
+}
 
 // ---- Protected calls ------------------------------------------------------------
 // Every stretch of Lua work runs in a C function under lua_pcall, so a Lua
@@ -215,16 +232,46 @@ Value ScriptEngine::ToValue(lua_State* L, int index) {
 
 namespace {
 
-// Wide text becomes UTF-8 before entering Lua.
-std::vector<Value> LuaArgs(const IVarList& args) {
-    std::vector<Value> out;
-    out.reserve(args.GetCount());
+// The UTF-8 forms of the wide-text arguments, in order: converted before
+// entering Lua, where no C++ object may be built. Usually none.
+std::vector<std::string> WideArgsAsUtf8(const IVarList& args) {
+    std::vector<std::string> out;
     for (uint64_t k = 0; k < args.GetCount(); ++k) {
-        Value value = Value::FromList(args, k);
-        if (value.type == VTYPE_WIDESTR) value = Value::String(Utf16ToUtf8(value.w));
-        out.push_back(std::move(value));
+        if (args.GetType(k) == VTYPE_WIDESTR) {
+            const char16_t* text = args.WideStrVal(k);
+            out.push_back(Utf16ToUtf8(text != nullptr ? text : u""));
+        }
     }
     return out;
+}
+
+// Pushes entry k of a list as PushValue pushes Value::FromList(args, k),
+// reading the list in place; wide text comes from `nextWide`.
+void PushListEntry(lua_State* L, const IVarList& args, uint64_t k, const std::string*& nextWide) {
+    switch (args.GetType(k)) {
+    case VTYPE_INT: lua_pushinteger(L, args.IntVal(k)); break;
+    case VTYPE_INT64: lua_pushinteger(L, args.Int64Val(k)); break;
+    case VTYPE_FLOAT: lua_pushnumber(L, args.FloatVal(k)); break;
+    case VTYPE_STRING: {
+        const char* text = args.StringVal(k);
+        lua_pushstring(L, text != nullptr ? text : "");
+        break;
+    }
+    case VTYPE_WIDESTR: {
+        const std::string& utf8 = *nextWide++;
+        lua_pushlstring(L, utf8.data(), utf8.size());
+        break;
+    }
+    case VTYPE_OBJECT: ScriptEngine::PushObject(L, args.ObjectVal(k)); break;
+    case VTYPE_USERDATA: {
+        uint64_t size = 0;
+        const void* data = args.UserDataVal(k, size);
+        if (data == nullptr) size = 0;
+        lua_pushlstring(L, data != nullptr ? static_cast<const char*>(data) : "", size);
+        break;
+    }
+    default: lua_pushnil(L); break;
+    }
 }
 
 // Appends the Lua values from `first` to the top, up to `limit`, stopping at
@@ -263,7 +310,7 @@ bool ScriptEngine::Declare(const char* name, ScriptFunction func) {
 
 ScriptFunction ScriptEngine::FindDeclared(const char* name) const {
     if (name == nullptr) return nullptr;
-    auto it = declared_.find(name);
+    auto it = declared_.find(std::string_view(name));
     return it == declared_.end() ? nullptr : it->second;
 }
 
@@ -341,14 +388,21 @@ bool ScriptEngine::LoadText(const char* file, const std::string& code) {
 }
 
 bool ScriptEngine::IsLoaded(const char* file) const {
-    return environments_.count(ScriptName(file)) != 0;
+    char buffer[kNameBuffer];
+    std::string spill;
+    return environments_.count(ScriptNameView(file, buffer, spill)) != 0;
 }
 
 bool ScriptEngine::HasFunction(const char* file, const char* function) {
-    auto it = environments_.find(ScriptName(file));
-    if (it == environments_.end() || function == nullptr) return false;
+    char buffer[kNameBuffer];
+    std::string spill;
+    auto it = environments_.find(ScriptNameView(file, buffer, spill));
+    return it != environments_.end() && EnvironmentHasFunction(it->second, function);
+}
+
+bool ScriptEngine::EnvironmentHasFunction(int ref, const char* function) {
+    if (function == nullptr) return false;
     bool found = false;
-    const int ref = it->second;
     auto work = [&](lua_State* L) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         lua_pushstring(L, function);
@@ -364,43 +418,65 @@ bool ScriptEngine::HasFunction(const char* file, const char* function) {
 
 // ---- Running --------------------------------------------------------------------
 
+void ScriptEngine::RecordRunError(std::string_view name, const char* function, const char* why) {
+    if (!kernel_.GetTranscript().Enabled()) return;
+    std::string message = "cannot run ";
+    message.append(name).append(":").append(function == nullptr ? "" : function);
+    RecordError(message.append(": ").append(why));
+}
+
+// A level-up runs a script on every grant that raises a level: the name is
+// found through a stack buffer and the arguments are pushed straight from
+// the list, so a call allocates nothing of its own on the C++ heap.
 bool ScriptEngine::Run(const char* file, const char* function, const IVarList& args,
                        int resultCount, IVarList* results) {
-    const std::string name = ScriptName(file);
-    const std::string where = name + ":" + (function == nullptr ? "" : function);
-    if (environments_.count(name) == 0) {
+    char buffer[kNameBuffer];
+    std::string spill;
+    const std::string_view name = ScriptNameView(file, buffer, spill);
+    auto it = environments_.find(name);
+    if (it == environments_.end()) {
         lastLoadReported_ = false;
         if (!Load(file)) {
             // A script that failed to compile or run has said so already.
-            if (!lastLoadReported_) RecordError("cannot run " + where + ": no such script");
+            if (!lastLoadReported_) RecordRunError(name, function, "no such script");
             return false;
         }
+        it = environments_.find(name);
     }
-    if (!HasFunction(file, function)) {
-        RecordError("cannot run " + where + ": no such function");
+    const int ref = it->second;
+    if (!EnvironmentHasFunction(ref, function)) {
+        RecordRunError(name, function, "no such function");
         return false;
     }
-    const std::vector<Value> luaArgs = LuaArgs(args);
     const int wanted = resultCount < 0 ? 0 : (resultCount > kMaxResults ? kMaxResults : resultCount);
-    const int ref = environments_[name];
-    auto work = [&](lua_State* L) {
-        luaL_checkstack(L, static_cast<int>(luaArgs.size()) + 2, "too many arguments");
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-        lua_getfield(L, -1, function);
-        lua_remove(L, -2);
-        for (const Value& value : luaArgs) PushValue(L, value);
-        lua_call(L, static_cast<int>(luaArgs.size()), wanted);
-        return wanted;
-    };
     const int base = lua_gettop(L_);
     std::string error;
-    if (!Protected(L_, work, base, &error)) {
+    if (!PushArgsAndCall(args, ref, function, wanted, error)) {
         RecordError(error);
         return false;
     }
     AppendResults(L_, base + 1, wanted, results);
     lua_settop(L_, base);
     return true;
+}
+
+// Calls function of the environment `ref` with the list's entries; its
+// `wanted` results stay on the stack. False with the Lua message on error.
+bool ScriptEngine::PushArgsAndCall(const IVarList& args, int ref, const char* function, int wanted,
+                                   std::string& error) {
+    const std::vector<std::string> wide = WideArgsAsUtf8(args);
+    const uint64_t count = args.GetCount();
+    auto work = [&](lua_State* L) {
+        luaL_checkstack(L, static_cast<int>(count) + 2, "too many arguments");
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_getfield(L, -1, function);
+        lua_remove(L, -2);
+        const std::string* nextWide = wide.data();
+        for (uint64_t k = 0; k < count; ++k) PushListEntry(L, args, k, nextWide);
+        lua_call(L, static_cast<int>(count), wanted);
+        return wanted;
+    };
+    return Protected(L_, work, lua_gettop(L_), &error);
 }
 
 bool ScriptEngine::RunChunk(const std::string& code, const std::string& chunkName,

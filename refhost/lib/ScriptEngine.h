@@ -23,8 +23,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "host/IKernel.h"
@@ -104,11 +106,19 @@ public:
 private:
     bool LoadChunk(const std::string& name, const std::string& code, const std::string& chunkName);
     void RecordError(const std::string& message);
+    // "cannot run name:function: why", built only when the transcript is on.
+    void RecordRunError(std::string_view name, const char* function, const char* why);
+    // Whether the environment (a registry ref) holds a function of that name.
+    bool EnvironmentHasFunction(int ref, const char* function);
+    bool PushArgsAndCall(const IVarList& args, int ref, const char* function, int wanted,
+                         std::string& error);
 
     Kernel& kernel_;
     lua_State* L_ = nullptr;
-    std::unordered_map<std::string, int> environments_;  // script name -> registry ref
-    std::unordered_map<std::string, ScriptFunction> declared_;
+    // Keyed by name and found by any text view (std::less<>), so running a
+    // script looks it up without building a string.
+    std::map<std::string, int, std::less<>> environments_;  // script name -> registry ref
+    std::map<std::string, ScriptFunction, std::less<>> declared_;
     bool lastLoadReported_ = false;  // the last failed load recorded its error
 };
 

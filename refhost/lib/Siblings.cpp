@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace refhost {
 
@@ -15,7 +16,7 @@ uint64_t PlayerKey(const ObjectId& id) {
 
 const char* GameWorldSystem::GetWorldConfig(IKernel* /*kernel*/, const char* key) {
     if (key == nullptr) return "";
-    auto it = settings_.find(key);
+    auto it = settings_.find(std::string_view(key));
     return it == settings_.end() ? "" : it->second.c_str();
 }
 

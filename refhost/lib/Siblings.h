@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,7 +29,7 @@ public:
     void ClearWorldConfig() { settings_.clear(); }
 
 private:
-    std::unordered_map<std::string, std::string> settings_;
+    std::map<std::string, std::string, std::less<>> settings_;  // found by text view
 };
 
 // "GuildSystem": present, no operation.
