@@ -54,6 +54,10 @@ private:
 
 // --- narrow -> wide ---------------------------------------------------------
 
+std::u16string Widen(const char* ascii, size_t length) {
+    return std::u16string(ascii, ascii + length);
+}
+
 // Sized exactly: measure, then convert into the result itself.
 std::u16string ToWideExact(const char* text, size_t length, uint32_t codePage) {
     ConvertResult measured = platform::MeasureNarrowToWide(codePage, text, length);
@@ -65,9 +69,26 @@ std::u16string ToWideExact(const char* text, size_t length, uint32_t codePage) {
     return wide;
 }
 
+// True when every one of the `length` bytes is below 0x80.
+bool IsAscii(const char* text, size_t length) {
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        if (word & kHighBits) return false;
+    }
+    unsigned char bits = 0;
+    for (; i < length; ++i) bits |= static_cast<unsigned char>(text[i]);
+    return bits < 0x80;
+}
+
 std::u16string ToWide(const char* text, uint32_t codePage) {
     text = OrEmpty(text);
     size_t length = std::strlen(text);
+    // ASCII, most of what is converted (names, numbers): widened straight
+    // into the result.
+    if (IsAscii(text, length) && platform::KeepsAscii(codePage)) return Widen(text, length);
     if (length >= kShortText) return ToWideExact(text, length, codePage);
     char16_t work[kShortText];
     ConvertResult result = platform::NarrowToWide(codePage, text, length, work, kShortText - 1);
@@ -89,10 +110,8 @@ struct NarrowText {
     size_t length;
 };
 
-NarrowText ToNarrow(const char16_t* text, uint32_t codePage, char* work, size_t workBytes,
-                    std::string& spill) {
-    text = OrEmpty(text);
-    size_t length = WideLength(text);
+NarrowText ToNarrow(const char16_t* text, size_t length, uint32_t codePage, char* work,
+                    size_t workBytes, std::string& spill) {
     if (length < kShortText) {
         ConvertResult result = platform::WideToNarrow(codePage, text, length, work, workBytes - 1);
         if (result.status == ConvertStatus::kFailed) return {"", 0};
@@ -112,10 +131,24 @@ NarrowText ToNarrow(const char16_t* text, uint32_t codePage, char* work, size_t 
     return {spill.c_str(), spill.size()};
 }
 
+// The length of a wide text, and whether all its units are below 0x80.
+size_t ScanWide(const char16_t* text, bool& ascii) {
+    size_t length = 0;
+    char16_t bits = 0;
+    for (; text[length] != 0; ++length) bits |= text[length];
+    ascii = bits < 0x80;
+    return length;
+}
+
 std::string ToNarrowString(const char16_t* text, uint32_t codePage) {
+    text = OrEmpty(text);
+    bool ascii = false;
+    const size_t length = ScanWide(text, ascii);
+    // ASCII narrowed straight into the result.
+    if (ascii && platform::KeepsAscii(codePage)) return std::string(text, text + length);
     char work[2 * kShortText];
     std::string spill;
-    NarrowText narrow = ToNarrow(text, codePage, work, sizeof work, spill);
+    NarrowText narrow = ToNarrow(text, length, codePage, work, sizeof work, spill);
     if (narrow.text == spill.c_str()) return spill;
     return std::string(narrow.text, narrow.length);
 }
@@ -167,10 +200,6 @@ size_t FormatObject(char (&text)[kObjectText], const ObjectId& value) {
     *end++ = '.';
     end = std::to_chars(end, text + kObjectText, static_cast<int32_t>(value.second)).ptr;
     return static_cast<size_t>(end - text);
-}
-
-std::u16string Widen(const char* ascii, size_t length) {
-    return std::u16string(ascii, ascii + length);
 }
 
 }  // namespace
@@ -254,14 +283,18 @@ float StringToFloat(const std::string& text) { return StringToFloat(text.c_str()
 int32_t WideStrToInt(const char16_t* text) {
     char work[2 * kShortText];
     std::string spill;
-    return StringToInt(ToNarrow(text, platform::kAnsiCodePage, work, sizeof work, spill).text);
+    text = OrEmpty(text);
+    return StringToInt(
+        ToNarrow(text, WideLength(text), platform::kAnsiCodePage, work, sizeof work, spill).text);
 }
 int32_t WideStrToInt(const std::u16string& text) { return WideStrToInt(text.c_str()); }
 
 float WideStrToFloat(const char16_t* text) {
     char work[2 * kShortText];
     std::string spill;
-    return StringToFloat(ToNarrow(text, platform::kAnsiCodePage, work, sizeof work, spill).text);
+    text = OrEmpty(text);
+    return StringToFloat(
+        ToNarrow(text, WideLength(text), platform::kAnsiCodePage, work, sizeof work, spill).text);
 }
 float WideStrToFloat(const std::u16string& text) { return WideStrToFloat(text.c_str()); }
 

@@ -58,7 +58,7 @@ struct Converter {
     Direction direction = Direction::kToWide;
     iconv_t handle = kNoHandle;  // kNoHandle: the code page is unknown
     bool asciiIdentity = false;  // bytes 1-127 map to the same UTF-16 units
-    bool toUtf8 = false;
+    bool stateless = false;      // no shift state: no reset, no flush needed
     uint64_t lastUse = 0;
     bool inUse = false;
 };
@@ -85,6 +85,24 @@ struct Sink {
     }
     size_t WrittenBytes() const { return flushed + static_cast<size_t>(ptr - start); }
 };
+
+// Code pages whose converters keep no state between characters in either
+// direction: the double-byte pages and the plain single-byte ones. The rest
+// (UTF-7, the ISO-2022 family, the EBCDIC pages with shifts, and 1255 and
+// 1258, which combine a letter with the accent that follows it) are reset
+// before and flushed after every conversion.
+bool HasNoShiftState(uint32_t codePage) {
+    switch (codePage) {
+    case 936: case 54936: case 932: case 949: case 950: case 51932: case 51949:
+    case 20127: case 20866: case 21866:
+    case 874: case 1250: case 1251: case 1252: case 1253: case 1254: case 1256: case 1257:
+    case 437: case 737: case 775: case 850: case 852: case 855: case 857: case 858:
+    case 860: case 861: case 862: case 863: case 864: case 865: case 866: case 869:
+        return true;
+    default:
+        return (codePage >= 28591 && codePage <= 28599) || codePage == 28603 || codePage == 28605;
+    }
+}
 
 // Resets the descriptor's shift state.
 void Reset(iconv_t handle) { iconv(handle, nullptr, nullptr, nullptr, nullptr); }
@@ -154,7 +172,7 @@ private:
         slot.handle = handle;
         slot.inUse = true;
         slot.lastUse = clock_;
-        slot.toUtf8 = !toWide && codePage == kUtf8CodePage;
+        slot.stateless = HasNoShiftState(codePage);
         slot.asciiIdentity = handle != kNoHandle && MapsAsciiToItself(handle, direction);
         return true;
     }
@@ -178,9 +196,9 @@ bool Emit(Sink& out, const void* bytes, size_t size) {
 }
 
 // Replaces the character that iconv refused at `in` and steps over it:
-// U+FFFD for a malformed narrow byte; '?' (U+FFFD in UTF-8) for a wide
-// character the code page lacks, converted through the descriptor so that a
-// shifting code page stays in step. False when the output is full.
+// U+FFFD for a malformed narrow byte; '?' for a wide character the code page
+// lacks, converted through the descriptor so that a shifting code page stays
+// in step. False when the output is full.
 bool Substitute(const Converter& converter, char*& in, size_t& inLeft, Sink& out) {
     if (converter.direction == Direction::kToWide) {
         ++in;
@@ -193,7 +211,6 @@ bool Substitute(const Converter& converter, char*& in, size_t& inLeft, Sink& out
     step = std::min(step, inLeft);
     in += step;
     inLeft -= step;
-    if (converter.toUtf8) return Emit(out, "\xEF\xBF\xBD", 3);
     char16_t question = u'?';
     char* qIn = reinterpret_cast<char*>(&question);
     size_t qLeft = sizeof question;
@@ -229,9 +246,10 @@ bool ConvertOneCharacter(const Converter& converter, char*& in, size_t& inLeft, 
     return false;
 }
 
-// Runs the descriptor over the input, then returns it to its initial state.
+// Runs the descriptor over the input, then returns it to its initial state
+// (a stateless one is always in it).
 ConvertStatus Run(const Converter& converter, const char* input, size_t inBytes, Sink& out) {
-    Reset(converter.handle);
+    if (!converter.stateless) Reset(converter.handle);
     char* in = const_cast<char*>(input);
     size_t inLeft = inBytes;
     while (inLeft > 0) {
@@ -246,6 +264,7 @@ ConvertStatus Run(const Converter& converter, const char* input, size_t inBytes,
             return ConvertStatus::kFailed;
         }
     }
+    if (converter.stateless) return ConvertStatus::kOk;
     while (iconv(converter.handle, nullptr, nullptr, &out.ptr, &out.left) == kIconvError) {
         if (errno != E2BIG) return ConvertStatus::kFailed;
         if (!out.MakeRoom()) return ConvertStatus::kInsufficientBuffer;
@@ -291,6 +310,155 @@ ConvertResult Convert(uint32_t codePage, Direction direction, const In* in, size
     return {status, done + sink.WrittenBytes() / sizeof(Out)};
 }
 
+// --- UTF-8 ------------------------------------------------------------------
+// Converted here rather than by iconv (which goes through UCS-4 in two steps),
+// with iconv's outcome: a byte that does not start a well-formed sequence
+// (malformed, overlong, an encoded surrogate, past U+10FFFF, or cut short by
+// the end of the text) becomes U+FFFD and the next byte is read afresh; a
+// lone surrogate becomes U+FFFD (EF BF BD). Output is written in whole
+// characters: a surrogate pair or a multi-byte sequence that does not fit
+// ends the conversion with kInsufficientBuffer.
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
+    return byte >= low && byte <= high;
+}
+
+// The length (2-4) of the well-formed sequence that starts at `in` with a
+// byte of 0x80 or above, and its code point; 0 when there is none. The
+// second byte's range excludes overlong forms (after E0 and F0), encoded
+// surrogates (after ED) and code points past U+10FFFF (after F4).
+size_t DecodeUtf8Sequence(const unsigned char* in, size_t left, char32_t& codePoint) {
+    const unsigned char lead = in[0];
+    if (lead < 0xC2 || lead > 0xF4) return 0;
+    if (lead < 0xE0) {
+        if (left < 2 || !IsContinuation(in[1])) return 0;
+        codePoint = (char32_t{lead & 0x1Fu} << 6) | (in[1] & 0x3Fu);
+        return 2;
+    }
+    if (lead < 0xF0) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        if (left < 3 || !InRange(in[1], low, high) || !IsContinuation(in[2])) return 0;
+        codePoint = (char32_t{lead & 0x0Fu} << 12) | (char32_t{in[1] & 0x3Fu} << 6) | (in[2] & 0x3Fu);
+        return 3;
+    }
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    if (left < 4 || !InRange(in[1], low, high) || !IsContinuation(in[2]) || !IsContinuation(in[3]))
+        return 0;
+    codePoint = (char32_t{lead & 0x07u} << 18) | (char32_t{in[1] & 0x3Fu} << 12) |
+                (char32_t{in[2] & 0x3Fu} << 6) | (in[3] & 0x3Fu);
+    return 4;
+}
+
+// `out` null: measuring (no limit, nothing written).
+ConvertResult Utf8ToUtf16(const char* input, size_t inBytes, char16_t* out, size_t outUnits) {
+    const auto* in = reinterpret_cast<const unsigned char*>(input);
+    size_t read = 0;
+    size_t written = 0;
+    while (read < inBytes) {
+        char32_t codePoint = in[read];
+        size_t length = 1;
+        if (codePoint >= 0x80) {
+            length = DecodeUtf8Sequence(in + read, inBytes - read, codePoint);
+            if (length == 0) codePoint = kReplacementChar, length = 1;
+        }
+        const size_t units = codePoint >= 0x10000 ? 2 : 1;
+        if (out != nullptr) {
+            if (outUnits - written < units) return {ConvertStatus::kInsufficientBuffer, written};
+            if (units == 1) {
+                out[written] = static_cast<char16_t>(codePoint);
+            } else {
+                out[written] = static_cast<char16_t>(0xD7C0 + (codePoint >> 10));
+                out[written + 1] = static_cast<char16_t>(0xDC00 | (codePoint & 0x3FF));
+            }
+        }
+        written += units;
+        read += length;
+    }
+    return {ConvertStatus::kOk, written};
+}
+
+// The UTF-8 form of one code point (below U+110000, no surrogate) into `to`,
+// which has room for it; returns its length.
+size_t EncodeUtf8(char32_t codePoint, char* to) {
+    auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (codePoint < 0x80) {
+        to[0] = byte(codePoint);
+        return 1;
+    }
+    if (codePoint < 0x800) {
+        to[0] = byte(0xC0 | (codePoint >> 6));
+        to[1] = byte(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        to[0] = byte(0xE0 | (codePoint >> 12));
+        to[1] = byte(0x80 | ((codePoint >> 6) & 0x3F));
+        to[2] = byte(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    to[0] = byte(0xF0 | (codePoint >> 18));
+    to[1] = byte(0x80 | ((codePoint >> 12) & 0x3F));
+    to[2] = byte(0x80 | ((codePoint >> 6) & 0x3F));
+    to[3] = byte(0x80 | (codePoint & 0x3F));
+    return 4;
+}
+
+size_t Utf8Length(char32_t codePoint) {
+    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+}
+
+// `out` null: measuring (no limit, nothing written).
+ConvertResult Utf16ToUtf8(const char16_t* in, size_t inUnits, char* out, size_t outBytes) {
+    size_t read = 0;
+    size_t written = 0;
+    while (read < inUnits) {
+        char32_t codePoint = in[read];
+        size_t step = 1;
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
+            if (IsHighSurrogate(in[read]) && read + 1 < inUnits && IsLowSurrogate(in[read + 1])) {
+                codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (in[read + 1] - 0xDC00);
+                step = 2;
+            } else {
+                codePoint = kReplacementChar;
+            }
+        }
+        const size_t bytes = Utf8Length(codePoint);
+        if (out != nullptr) {
+            if (outBytes - written < bytes) return {ConvertStatus::kInsufficientBuffer, written};
+            EncodeUtf8(codePoint, out + written);
+        }
+        written += bytes;
+        read += step;
+    }
+    return {ConvertStatus::kOk, written};
+}
+
+uint32_t Resolve(uint32_t codePage) { return codePage == kAnsiCodePage ? AnsiCodePage() : codePage; }
+
+// Code pages known to keep ASCII as it is, learnt once for the whole
+// process: a few are remembered (only a positive answer, which cannot
+// change), the others are asked of this thread's converters each time.
+std::atomic<uint64_t> g_keepsAscii[8];
+
+uint64_t RememberedAscii(uint32_t codePage) { return (uint64_t{codePage} << 1) | 1; }
+
+__attribute__((noinline)) bool LearnKeepsAscii(uint32_t codePage) {
+    // An unknown code page fails at the first direction.
+    const Converter* toWide = FindConverter(codePage, Direction::kToWide);
+    if (toWide == nullptr || !toWide->asciiIdentity) return false;
+    const Converter* toNarrow = FindConverter(codePage, Direction::kToNarrow);
+    if (toNarrow == nullptr || !toNarrow->asciiIdentity) return false;
+    const uint64_t remembered = RememberedAscii(codePage);
+    for (auto& slot : g_keepsAscii) {
+        uint64_t expected = 0;
+        if (slot.compare_exchange_strong(expected, remembered) || expected == remembered) break;
+    }
+    return true;
+}
+
 }  // namespace
 
 uint32_t AnsiCodePage() { return g_ansiCodePage.load(std::memory_order_relaxed); }
@@ -302,14 +470,30 @@ bool SetAnsiCodePage(uint32_t codePage) {
 }
 
 bool IsCodePageSupported(uint32_t codePage) {
+    if (Resolve(codePage) == kUtf8CodePage) return true;
     return FindConverter(codePage, Direction::kToWide) != nullptr &&
            FindConverter(codePage, Direction::kToNarrow) != nullptr;
+}
+
+bool KeepsAscii(uint32_t codePage) {
+    codePage = Resolve(codePage);
+    if (codePage == kUtf8CodePage) return true;
+    const uint64_t remembered = RememberedAscii(codePage);
+    for (const auto& slot : g_keepsAscii) {
+        const uint64_t value = slot.load(std::memory_order_relaxed);
+        if (value == remembered) return true;
+        if (value == 0) break;
+    }
+    return LearnKeepsAscii(codePage);
 }
 
 ConvertResult NarrowToWide(uint32_t codePage, const char* in, size_t inBytes, char16_t* out,
                            size_t outUnits) {
     if (out == nullptr) outUnits = 0;
     char16_t none = 0;
+    if (Resolve(codePage) == kUtf8CodePage) {
+        return Utf8ToUtf16(in, in != nullptr ? inBytes : 0, out ? out : &none, outUnits);
+    }
     return Convert(codePage, Direction::kToWide, in, inBytes, out ? out : &none, outUnits);
 }
 
@@ -317,14 +501,23 @@ ConvertResult WideToNarrow(uint32_t codePage, const char16_t* in, size_t inUnits
                            size_t outBytes) {
     if (out == nullptr) outBytes = 0;
     char none = 0;
+    if (Resolve(codePage) == kUtf8CodePage) {
+        return Utf16ToUtf8(in, in != nullptr ? inUnits : 0, out ? out : &none, outBytes);
+    }
     return Convert(codePage, Direction::kToNarrow, in, inUnits, out ? out : &none, outBytes);
 }
 
 ConvertResult MeasureNarrowToWide(uint32_t codePage, const char* in, size_t inBytes) {
+    if (Resolve(codePage) == kUtf8CodePage) {
+        return Utf8ToUtf16(in, in != nullptr ? inBytes : 0, nullptr, 0);
+    }
     return Convert<char, char16_t>(codePage, Direction::kToWide, in, inBytes, nullptr, 0);
 }
 
 ConvertResult MeasureWideToNarrow(uint32_t codePage, const char16_t* in, size_t inUnits) {
+    if (Resolve(codePage) == kUtf8CodePage) {
+        return Utf16ToUtf8(in, in != nullptr ? inUnits : 0, nullptr, 0);
+    }
     return Convert<char16_t, char>(codePage, Direction::kToNarrow, in, inUnits, nullptr, 0);
 }
 

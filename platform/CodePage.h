@@ -7,10 +7,12 @@
 // "CPn" (1252, 932, ...).
 // A code page the system does not know is a failure.
 //
-// Converters are opened once per thread and code page and kept until the
-// thread ends; nothing is opened per call. Every function is safe to call
-// from any thread. Pure ASCII text in an ASCII-compatible code page is copied
-// without the converter.
+// UTF-8 is converted by this layer itself. For the other code pages,
+// converters are opened once per thread and code page and kept until the
+// thread ends; nothing is opened per call. Code pages without shift states
+// skip iconv's reset and flush. Every function is safe to call from any
+// thread. Pure ASCII text in an ASCII-compatible code page is copied without
+// the converter.
 //
 // Conversions work on counted text (a NUL is converted like any other
 // character; no terminator is added) and write whole characters only (a
@@ -46,6 +48,9 @@ uint32_t AnsiCodePage();
 bool SetAnsiCodePage(uint32_t codePage);
 // True when text in `codePage` can be converted (0 is the ANSI code page).
 bool IsCodePageSupported(uint32_t codePage);
+// True when `codePage` is supported and maps the characters 1-127 to
+// U+0001-U+007F and back: text made only of them converts unit for unit.
+bool KeepsAscii(uint32_t codePage);
 
 // Converts `inBytes` bytes of `in` into at most `outUnits` units of `out`.
 ConvertResult NarrowToWide(uint32_t codePage, const char* in, size_t inBytes,
