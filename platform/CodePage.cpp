@@ -195,14 +195,36 @@ bool Emit(Sink& out, const void* bytes, size_t size) {
     return true;
 }
 
+// True when the narrow text at `in` starts with a character the stateless
+// converter takes (asked with up to 8 bytes).
+bool StartsCharacter(const Converter& converter, const char* in, size_t inLeft) {
+    for (size_t take = 1; take <= inLeft && take <= 8; ++take) {
+        char scratch[64];
+        char* probeIn = const_cast<char*>(in);
+        size_t probeLeft = take;
+        char* probeOut = scratch;
+        size_t probeOutLeft = sizeof scratch;
+        if (iconv(converter.handle, &probeIn, &probeLeft, &probeOut, &probeOutLeft) != kIconvError ||
+            probeIn != in) {
+            return true;
+        }
+        if (errno != EINVAL) return false;
+    }
+    return false;
+}
+
 // Replaces the character that iconv refused at `in` and steps over it:
 // U+FFFD for a malformed narrow byte; '?' for a wide character the code page
 // lacks, converted through the descriptor so that a shifting code page stays
 // in step. False when the output is full.
 bool Substitute(const Converter& converter, char*& in, size_t& inLeft, Sink& out) {
     if (converter.direction == Direction::kToWide) {
-        ++in;
-        --inLeft;
+        // Some converters (glibc's UHC, code page 949) report a malformed
+        // sequence after taking it in whole, even at the end of the input:
+        // then the byte at `in` is not part of it and must not be skipped.
+        if (inLeft > 0 && !(converter.stateless && StartsCharacter(converter, in, inLeft))) {
+            ++in, --inLeft;
+        }
         return Emit(out, &kReplacementChar, sizeof kReplacementChar);
     }
     char16_t units[2];
@@ -436,6 +458,196 @@ ConvertResult Utf16ToUtf8(const char16_t* in, size_t inUnits, char* out, size_t 
     return {ConvertStatus::kOk, written};
 }
 
+// --- Double-byte code pages by table -----------------------------------------
+// GBK (936), Shift-JIS (932), UHC (949) and Big5 (950) have no shift state,
+// characters of one or two bytes and only characters of the BMP, so their
+// converters answer character by character without context. The first time
+// one of them is used, the process asks this thread's iconv converters once
+// about every byte, every two-byte pair and every BMP unit and keeps the
+// answers in tables (192 KiB per code page); conversions then look each
+// character up, with iconv's outcome: a byte that starts no character, or a
+// lead byte without a valid trail byte, becomes U+FFFD and the next byte is
+// read afresh; a unit the page lacks, a surrogate pair or a lone surrogate
+// becomes '?', except the tag characters U+E0000-U+E007F, which iconv drops.
+// A page whose converter answers otherwise than expected keeps going
+// through iconv (glibc's UHC takes in one malformed pair whole, so 949 does).
+// The tables are built once per process, on the thread that first needs
+// them, with that thread's converters, and never change afterwards.
+
+struct CodePageTables {
+    static constexpr char16_t kNoUnit = 0;  // no byte above 0x7F decodes to U+0000
+    char16_t single[256];                  // a byte on its own, or kNoUnit
+    char16_t pairs[128][256];              // [lead - 0x80][trail], or kNoUnit
+    uint16_t encode[0x10000];              // 0: missing; below 0x100 one byte; else lead, trail
+};
+
+// What one call of the converter made of `in`: the output and how much
+// input it took; `ok` false when it stopped at an error (nothing taken).
+struct Probe {
+    bool ok;
+    size_t taken;
+    size_t produced;
+    unsigned char output[16];
+};
+
+Probe Ask(const Converter& converter, const void* input, size_t inBytes) {
+    Probe probe{};
+    char* in = const_cast<char*>(static_cast<const char*>(input));
+    size_t inLeft = inBytes;
+    char* out = reinterpret_cast<char*>(probe.output);
+    size_t outLeft = sizeof probe.output;
+    probe.ok = iconv(converter.handle, &in, &inLeft, &out, &outLeft) != kIconvError;
+    probe.taken = inBytes - inLeft;
+    probe.produced = sizeof probe.output - outLeft;
+    return probe;
+}
+
+char16_t UnitOf(const Probe& probe) {
+    char16_t unit;
+    std::copy(probe.output, probe.output + sizeof unit, reinterpret_cast<unsigned char*>(&unit));
+    return unit;
+}
+
+// One BMP unit that is not a surrogate nor U+0000.
+bool IsPlainUnit(char16_t unit) { return unit != 0 && (unit < 0xD800 || unit > 0xDFFF); }
+
+// False when some answer does not fit the table layout.
+bool LearnDecoding(const Converter& toWide, CodePageTables& tables) {
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        const unsigned char alone = static_cast<unsigned char>(lead);
+        Probe probe = Ask(toWide, &alone, 1);
+        tables.single[lead] = CodePageTables::kNoUnit;
+        if (probe.ok) {
+            if (probe.produced != sizeof(char16_t) || !IsPlainUnit(UnitOf(probe))) return false;
+            tables.single[lead] = UnitOf(probe);
+        }
+        for (int trail = 0; trail <= 0xFF; ++trail) {
+            tables.pairs[lead - 0x80][trail] = CodePageTables::kNoUnit;
+            if (probe.ok) continue;  // a character of its own: the next byte stands alone
+            const unsigned char pair[2] = {alone, static_cast<unsigned char>(trail)};
+            Probe both = Ask(toWide, pair, 2);
+            if (!both.ok && both.taken == 0 && errno == EILSEQ) continue;
+            if (!both.ok || both.taken != 2 || both.produced != sizeof(char16_t) ||
+                !IsPlainUnit(UnitOf(both))) {
+                return false;  // longer sequences or several characters
+            }
+            tables.pairs[lead - 0x80][trail] = UnitOf(both);
+        }
+    }
+    return true;
+}
+
+bool LearnEncoding(const Converter& toNarrow, CodePageTables& tables) {
+    for (uint32_t unit = 0; unit < 0x10000; ++unit) {
+        tables.encode[unit] = 0;
+        if (unit < 0x80 || !IsPlainUnit(static_cast<char16_t>(unit))) continue;
+        const char16_t wide = static_cast<char16_t>(unit);
+        Probe probe = Ask(toNarrow, &wide, sizeof wide);
+        if (!probe.ok && probe.taken == 0 && errno == EILSEQ) continue;  // missing: '?'
+        if (!probe.ok || probe.taken != sizeof wide) return false;
+        if (probe.produced == 1 && probe.output[0] != 0) {
+            tables.encode[unit] = probe.output[0];
+        } else if (probe.produced == 2 && probe.output[0] >= 0x80) {
+            tables.encode[unit] = static_cast<uint16_t>(probe.output[0] << 8 | probe.output[1]);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Fills `tables`; false when the code page goes through iconv instead.
+bool BuildTables(uint32_t codePage, CodePageTables& tables) {
+    const Converter* toWide = FindConverter(codePage, Direction::kToWide);
+    const Converter* toNarrow = FindConverter(codePage, Direction::kToNarrow);
+    return toWide != nullptr && toNarrow != nullptr && toWide->stateless &&
+           toWide->asciiIdentity && toNarrow->asciiIdentity && LearnDecoding(*toWide, tables) &&
+           LearnEncoding(*toNarrow, tables);
+}
+
+// The tables of a resolved code page; null when it goes through iconv. They
+// live in static storage (no heap allocation, no memory until first use).
+template <uint32_t kCodePage>
+const CodePageTables* TablesOf() {
+    static CodePageTables storage;
+    static const CodePageTables* const tables = BuildTables(kCodePage, storage) ? &storage : nullptr;
+    return tables;
+}
+
+const CodePageTables* TablesFor(uint32_t codePage) {
+    switch (codePage) {
+    case 936: return TablesOf<936>();
+    case 932: return TablesOf<932>();
+    case 949: return TablesOf<949>();
+    case 950: return TablesOf<950>();
+    default: return nullptr;
+    }
+}
+
+// `out` null: measuring (no limit, nothing written).
+ConvertResult TableToWide(const CodePageTables& tables, const char* input, size_t inBytes,
+                          char16_t* out, size_t outUnits) {
+    const auto* in = reinterpret_cast<const unsigned char*>(input);
+    size_t read = 0;
+    size_t written = 0;
+    while (read < inBytes) {
+        const unsigned char byte = in[read];
+        char16_t unit = byte;
+        size_t length = 1;
+        if (byte >= 0x80) {
+            unit = tables.single[byte];
+            if (unit == CodePageTables::kNoUnit && read + 1 < inBytes) {
+                unit = tables.pairs[byte - 0x80][in[read + 1]];
+                if (unit != CodePageTables::kNoUnit) length = 2;
+            }
+            if (unit == CodePageTables::kNoUnit) unit = kReplacementChar;
+        }
+        if (out != nullptr) {
+            if (written == outUnits) return {ConvertStatus::kInsufficientBuffer, written};
+            out[written] = unit;
+        }
+        ++written;
+        read += length;
+    }
+    return {ConvertStatus::kOk, written};
+}
+
+// `out` null: measuring (no limit, nothing written).
+ConvertResult TableToNarrow(const CodePageTables& tables, const char16_t* in, size_t inUnits,
+                            char* out, size_t outBytes) {
+    size_t read = 0;
+    size_t written = 0;
+    while (read < inUnits) {
+        const char16_t unit = in[read];
+        uint16_t code = unit;
+        size_t step = 1;
+        size_t bytes = 1;
+        if (unit >= 0x80) {
+            code = tables.encode[unit];
+            if (IsHighSurrogate(unit) && read + 1 < inUnits && IsLowSurrogate(in[read + 1])) step = 2;
+            if (code == 0) code = '?';
+            if (code >= 0x100) bytes = 2;
+            // iconv drops the tag characters U+E0000-U+E007F (0xDB40, 0xDC00-0xDC7F).
+            if (step == 2 && unit == 0xDB40 && in[read + 1] <= 0xDC7F) bytes = 0;
+        }
+        if (out != nullptr) {
+            // A full output ends the conversion even before a dropped character.
+            if (outBytes - written < std::max<size_t>(bytes, 1)) {
+                return {ConvertStatus::kInsufficientBuffer, written};
+            }
+            if (bytes == 1) {
+                out[written] = static_cast<char>(code);
+            } else if (bytes == 2) {
+                out[written] = static_cast<char>(code >> 8);
+                out[written + 1] = static_cast<char>(code & 0xFF);
+            }
+        }
+        written += bytes;
+        read += step;
+    }
+    return {ConvertStatus::kOk, written};
+}
+
 uint32_t Resolve(uint32_t codePage) { return codePage == kAnsiCodePage ? AnsiCodePage() : codePage; }
 
 // Code pages known to keep ASCII as it is, learnt once for the whole
@@ -491,8 +703,11 @@ ConvertResult NarrowToWide(uint32_t codePage, const char* in, size_t inBytes, ch
                            size_t outUnits) {
     if (out == nullptr) outUnits = 0;
     char16_t none = 0;
-    if (Resolve(codePage) == kUtf8CodePage) {
-        return Utf8ToUtf16(in, in != nullptr ? inBytes : 0, out ? out : &none, outUnits);
+    codePage = Resolve(codePage);
+    if (in == nullptr) inBytes = 0;
+    if (codePage == kUtf8CodePage) return Utf8ToUtf16(in, inBytes, out ? out : &none, outUnits);
+    if (const CodePageTables* tables = TablesFor(codePage)) {
+        return TableToWide(*tables, in, inBytes, out ? out : &none, outUnits);
     }
     return Convert(codePage, Direction::kToWide, in, inBytes, out ? out : &none, outUnits);
 }
@@ -501,22 +716,31 @@ ConvertResult WideToNarrow(uint32_t codePage, const char16_t* in, size_t inUnits
                            size_t outBytes) {
     if (out == nullptr) outBytes = 0;
     char none = 0;
-    if (Resolve(codePage) == kUtf8CodePage) {
-        return Utf16ToUtf8(in, in != nullptr ? inUnits : 0, out ? out : &none, outBytes);
+    codePage = Resolve(codePage);
+    if (in == nullptr) inUnits = 0;
+    if (codePage == kUtf8CodePage) return Utf16ToUtf8(in, inUnits, out ? out : &none, outBytes);
+    if (const CodePageTables* tables = TablesFor(codePage)) {
+        return TableToNarrow(*tables, in, inUnits, out ? out : &none, outBytes);
     }
     return Convert(codePage, Direction::kToNarrow, in, inUnits, out ? out : &none, outBytes);
 }
 
 ConvertResult MeasureNarrowToWide(uint32_t codePage, const char* in, size_t inBytes) {
-    if (Resolve(codePage) == kUtf8CodePage) {
-        return Utf8ToUtf16(in, in != nullptr ? inBytes : 0, nullptr, 0);
+    codePage = Resolve(codePage);
+    if (in == nullptr) inBytes = 0;
+    if (codePage == kUtf8CodePage) return Utf8ToUtf16(in, inBytes, nullptr, 0);
+    if (const CodePageTables* tables = TablesFor(codePage)) {
+        return TableToWide(*tables, in, inBytes, nullptr, 0);
     }
     return Convert<char, char16_t>(codePage, Direction::kToWide, in, inBytes, nullptr, 0);
 }
 
 ConvertResult MeasureWideToNarrow(uint32_t codePage, const char16_t* in, size_t inUnits) {
-    if (Resolve(codePage) == kUtf8CodePage) {
-        return Utf16ToUtf8(in, in != nullptr ? inUnits : 0, nullptr, 0);
+    codePage = Resolve(codePage);
+    if (in == nullptr) inUnits = 0;
+    if (codePage == kUtf8CodePage) return Utf16ToUtf8(in, inUnits, nullptr, 0);
+    if (const CodePageTables* tables = TablesFor(codePage)) {
+        return TableToNarrow(*tables, in, inUnits, nullptr, 0);
     }
     return Convert<char16_t, char>(codePage, Direction::kToNarrow, in, inUnits, nullptr, 0);
 }

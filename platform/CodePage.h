@@ -7,12 +7,14 @@
 // "CPn" (1252, 932, ...).
 // A code page the system does not know is a failure.
 //
-// UTF-8 is converted by this layer itself. For the other code pages,
-// converters are opened once per thread and code page and kept until the
-// thread ends; nothing is opened per call. Code pages without shift states
-// skip iconv's reset and flush. Every function is safe to call from any
-// thread. Pure ASCII text in an ASCII-compatible code page is copied without
-// the converter.
+// UTF-8 is converted by this layer itself; the double-byte code pages 936,
+// 932 and 950 through tables learnt once per process from their iconv
+// converters (about 2 ms and 192 KiB of static storage each, on first use).
+// For the other code pages, converters are opened once per thread and code
+// page and kept until the thread ends; nothing is opened per call; those
+// without shift states skip iconv's reset and flush. Every function is safe
+// to call from any thread. Pure ASCII text in an ASCII-compatible code page
+// is copied without the converter.
 //
 // Conversions work on counted text (a NUL is converted like any other
 // character; no terminator is added) and write whole characters only (a
