@@ -69,6 +69,11 @@ std::u16string ToWideExact(const char* text, size_t length, uint32_t codePage) {
     return wide;
 }
 
+// UTF-8 asked by number keeps ASCII without asking the code-page layer.
+bool KeepsAscii(uint32_t codePage) {
+    return codePage == platform::kUtf8CodePage || platform::KeepsAscii(codePage);
+}
+
 // True when every one of the `length` bytes is below 0x80.
 bool IsAscii(const char* text, size_t length) {
     constexpr uint64_t kHighBits = 0x8080808080808080u;
@@ -88,7 +93,7 @@ std::u16string ToWide(const char* text, uint32_t codePage) {
     size_t length = std::strlen(text);
     // ASCII, most of what is converted (names, numbers): widened straight
     // into the result.
-    if (IsAscii(text, length) && platform::KeepsAscii(codePage)) return Widen(text, length);
+    if (IsAscii(text, length) && KeepsAscii(codePage)) return Widen(text, length);
     if (length >= kShortText) return ToWideExact(text, length, codePage);
     char16_t work[kShortText];
     ConvertResult result = platform::NarrowToWide(codePage, text, length, work, kShortText - 1);
@@ -145,7 +150,7 @@ std::string ToNarrowString(const char16_t* text, uint32_t codePage) {
     bool ascii = false;
     const size_t length = ScanWide(text, ascii);
     // ASCII narrowed straight into the result.
-    if (ascii && platform::KeepsAscii(codePage)) return std::string(text, text + length);
+    if (ascii && KeepsAscii(codePage)) return std::string(text, text + length);
     char work[2 * kShortText];
     std::string spill;
     NarrowText narrow = ToNarrow(text, length, codePage, work, sizeof work, spill);
