@@ -196,9 +196,10 @@ private:
     // Appends an entry, growing the array when it is full. The entry is
     // written in one piece: type word and value slot, nothing twice.
     void PushEntry(uint32_t typeWord, VarValue::Slot value) {
-        if (count_ == capacity_) GrowEntries();
-        ::new (static_cast<void*>(entries_ + count_)) VarValue{typeWord, value};
-        ++count_;
+        const uint64_t index = count_;
+        if (__builtin_expect(index == capacity_, 0)) GrowEntries();
+        ::new (static_cast<void*>(entries_ + index)) VarValue{typeWord, value};
+        count_ = index + 1;
     }
     static VarValue::Slot IntSlot(int32_t value) {
         VarValue::Slot slot{};
@@ -219,11 +220,13 @@ private:
     // The copy is made before the entry is taken, so a failed allocation
     // leaves the list as it was.
     void AddCopy(uint32_t typeWord, const void* bytes, uint64_t size, uint64_t align) {
-        if (count_ == capacity_) GrowEntries();
+        const uint64_t index = count_;
+        if (__builtin_expect(index == capacity_, 0)) GrowEntries();
+        VarValue* entry = entries_ + index;
         void* copy = PlaceData(size, align);
         CopyBytes(copy, bytes, size);
-        ::new (static_cast<void*>(entries_ + count_)) VarValue{typeWord, DataSlot(copy)};
-        ++count_;
+        ::new (static_cast<void*>(entry)) VarValue{typeWord, DataSlot(copy)};
+        count_ = index + 1;
     }
 
     // Texts go to the inline data area when they fit (wide texts from an
@@ -235,10 +238,11 @@ private:
     }
 
     // The inline data area while it has room (wide texts at an even offset),
-    // else a heap block of exactly `size`.
+    // else a heap block of exactly `size`. The offset never passes the end:
+    // dataUsed_ is at most 64, a multiple of every alignment.
     void* PlaceData(uint64_t size, uint64_t align) {
-        uint64_t offset = (dataUsed_ + align - 1) & ~(align - 1);
-        if (offset <= kInlineData && size <= kInlineData - offset) {
+        const uint64_t offset = (dataUsed_ + align - 1) & ~(align - 1);
+        if (__builtin_expect(size <= kInlineData - offset, 1)) {
             dataUsed_ = offset + size;
             return inlineData_ + offset;
         }
