@@ -129,17 +129,26 @@ TEST(CodePage, AnsiCodePageIsSettable) {
 }
 
 TEST(CodePage, ConvertersOpenOncePerThread) {
-    OnFreshThread([] {
-        int before = g_iconvOpens;
-        for (int i = 0; i < 100; ++i) {
-            EXPECT_EQ(WideStrToString(StringToWideStr(kNihaoGbk, 936), 936), kNihaoGbk);
-            EXPECT_EQ(Utf8ToWideStr(WideStrToUtf8(kNihao)), kNihao);
-            EXPECT_EQ(StringToWideStr("abc", 12345), u"");
-            EXPECT_EQ(WideStrToInt(u"5"), 5);  // ANSI: GBK again
-        }
-        // GBK and UTF-8 both ways, the unknown code page one way.
-        EXPECT_EQ(g_iconvOpens - before, 5);
+    const auto round = [] {
+        EXPECT_EQ(WideStrToString(StringToWideStr(kNihaoGbk, 936), 936), kNihaoGbk);
+        EXPECT_EQ(Utf8ToWideStr(WideStrToUtf8(kNihao)), kNihao);
+        EXPECT_EQ(WideStrToString(StringToWideStr("\xE9", 1252), 1252), "\xE9");  // iconv-backed
+        EXPECT_EQ(StringToWideStr("abc", 12345), u"");
+        EXPECT_EQ(WideStrToInt(u"5"), 5);  // ANSI: GBK again
+    };
+    OnFreshThread([&] {
+        round();  // opens what this thread needs, once
+        const int before = g_iconvOpens;
+        for (int i = 0; i < 100; ++i) round();
+        EXPECT_EQ(g_iconvOpens - before, 0);
     });
+}
+
+// A malformed pair at the very end of the text must not move the reader past
+// it, and must not swallow the character after it.
+TEST(CodePage, MalformedPairIsReplacedWithoutReadingPastTheText) {
+    EXPECT_EQ(StringToWideStr(std::string("\xA2\xE8"), 949), u"\uFFFD");
+    EXPECT_EQ(StringToWideStr(std::string("\xA2\xE8" "A"), 949), u"\uFFFDA");
 }
 
 TEST(CodePage, ShortConversionsAllocateOnlyTheirResult) {
