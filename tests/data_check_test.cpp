@@ -2,7 +2,6 @@
 // the broken data files reported on its line, the checker's level table
 // against the module's, the bundled resources clean, and the exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <random>
@@ -14,6 +13,7 @@
 #include "level/LevelSystem.h"
 #include "refhost/lib/DataCheck.h"
 #include "refhost/lib/Kernel.h"
+#include "tests/support/RunLevelhost.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -265,23 +265,8 @@ TEST(DataCheck, TheBundledResourcesAreClean) {
     EXPECT_EQ(Describe(levels.findings) + Describe(schema.findings), "");
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-Outcome RunLevelhost(const std::string& arguments) {
-    Outcome outcome;
-    const std::string command = std::string("'") + testpaths::kLevelhost + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, got);
-    const int raw = pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return outcome;
-}
+using Outcome = testsupport::LevelhostRun;
+using testsupport::RunLevelhost;
 
 TEST(DataCheck, CommandLineExitStatuses) {
     TempDir onlyLevels;  // the schema is missing

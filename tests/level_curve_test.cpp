@@ -2,7 +2,6 @@
 // totals, the cut tail), its table, the SVG as well-formed XML with both
 // series and the stops marked, and the command's exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <tinyxml.h>
 
 #include <map>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "refhost/lib/LevelCurve.h"
+#include "tests/support/RunLevelhost.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -140,14 +140,9 @@ TEST(LevelCurve, SvgIsWellFormedWithAxesBothSeriesAndStops) {
 }
 
 int RunLevelhost(const std::string& arguments, std::string& output) {
-    const std::string command = std::string("'") + testpaths::kLevelhost + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    const int raw = pclose(pipe);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    testsupport::LevelhostRun run = testsupport::RunLevelhost(arguments);
+    output = run.out;
+    return run.status;
 }
 
 TEST(LevelCurve, CommandLine) {

@@ -1,43 +1,20 @@
 // levelhost as a user runs it: options, exit statuses, one-line errors, and
 // the JSON transcript of a small scenario, event by event.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/RunLevelhost.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) { return "'" + arg + "'"; }
-
-Outcome RunLevelhost(const std::vector<std::string>& args) {
-    testsupport::TempDir dir;
-    const std::string errFile = dir.Path() + "stderr.txt";
-    std::string command = Quote(testpaths::kLevelhost);
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " 2>" + Quote(errFile);
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, got);
-    const int raw = pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.err = testsupport::TempDir::Read(errFile);
-    return outcome;
-}
+using Outcome = testsupport::LevelhostRun;
+using testsupport::RunLevelhostArgs;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -75,7 +52,7 @@ TEST(LevelhostCli, OptionsAndExitStatuses) {
     };
     for (const auto& c : cases) {
         const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args.back() : "");
-        const Outcome outcome = RunLevelhost(c.args);
+        const Outcome outcome = RunLevelhostArgs(c.args);
         EXPECT_EQ(outcome.status, c.status) << what << "\n" << outcome.err;
         if (c.inOut != nullptr && *c.inOut == 0) {
             EXPECT_EQ(outcome.out, "") << what;
@@ -90,14 +67,14 @@ TEST(LevelhostCli, OptionsAndExitStatuses) {
             }
         }
     }
-    const Outcome help = RunLevelhost({"--help"});
+    const Outcome help = RunLevelhostArgs({"--help"});
     for (const char* option : {"--module", "--resources", "--json", "--help", "--version", "SCENARIO"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
 
 TEST(LevelhostCli, FailedInitPrintsTheModulesLinesAndExitsOne) {
-    const Outcome outcome = RunLevelhost(
+    const Outcome outcome = RunLevelhostArgs(
         {"--json", "--module", HostDir() + "fixtures/levelhost_fixture_failing_init.so"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(Lines(outcome.out),
@@ -109,7 +86,7 @@ TEST(LevelhostCli, FailedInitPrintsTheModulesLinesAndExitsOne) {
 
 TEST(LevelhostCli, JsonTranscriptOfALevelUpScenario) {
     const Outcome outcome =
-        RunLevelhost({"--resources", CliData(), "--json", CliData() + "levelup.lua"});
+        RunLevelhostArgs({"--resources", CliData(), "--json", CliData() + "levelup.lua"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     // Classes "player" (1) and "BaseScene" (2), the scene 1.2, the player 2.1.
     const std::vector<std::string> expected = {
@@ -149,7 +126,7 @@ TEST(LevelhostCli, JsonTranscriptOfALevelUpScenario) {
 }
 
 TEST(LevelhostCli, WithoutArgumentsItRunsTheBundledDemo) {
-    const Outcome outcome = RunLevelhost({});
+    const Outcome outcome = RunLevelhostArgs({});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     for (const char* text : {"== A new player enters the world ==", "run_script   Player\\Player.lua",

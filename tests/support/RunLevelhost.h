@@ -1,0 +1,25 @@
+// RunLevelhost: runs the built levelhost as a user would, through the shell,
+// and collects its exit status and output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct LevelhostRun {
+    int status = -1;  // exit status; -1 when it could not run or did not exit
+    std::string out;  // standard output (with standard error when merged)
+    std::string err;  // standard error when kept apart
+};
+
+enum class Stderr { kMerged, kApart };
+
+// `arguments` is shell text: quote paths with ShellQuote.
+LevelhostRun RunLevelhost(const std::string& arguments, Stderr stderrMode = Stderr::kMerged);
+// Each argument quoted, standard error kept apart.
+LevelhostRun RunLevelhostArgs(const std::vector<std::string>& arguments);
+
+std::string ShellQuote(const std::string& text);
+
+}  // namespace testsupport
