@@ -2,7 +2,9 @@
 // kernel, the critical manager delivering "PlayerExp" changes, the
 // siblings), against a floor that makes exactly the same kernel and sibling
 // calls with precomputed values and prebuilt argument lists: the least any
-// implementation must do through this host. Each figure also counts the heap
+// implementation must do through this host. Both sides run in the same world,
+// built the same way; only the floor's change handler is bound to
+// "PlayerExp" under the module's handler name. Each figure also counts the heap
 // allocations per grant ("allocs"): the module should add none to the floor's.
 //
 // Grants: an NPC grant (reason 0) without a level-up, one with a level-up
@@ -31,6 +33,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchFiles.h"
 #include "host/ISiblingModules.h"
+#include "level/LevelCallbacks.h"
 #include "level/LevelGlobals.h"
 #include "level/LevelSystem.h"
 #include "refhost/lib/Host.h"
@@ -74,27 +77,27 @@ std::string PlayerScript(Grant grant) {
 
 class World {
 public:
-    // `moduleHandler`: the player is loaded (the module watches its
-    // "PlayerExp"); otherwise it is only created, for the floor to watch.
-    World(Grant grant, bool moduleHandler) : host_(Resources(grant)), grant_(grant) {
+    // Both sides build the same world: the module starts, the player is
+    // loaded (the module's load callback sets "PlayerUpgradeExp" and binds
+    // its change handler to "PlayerExp"). For the floor, `expHandler` takes
+    // the handler's registered name before the player is loaded, so the same
+    // binding calls the floor's handler instead of the module's.
+    explicit World(Grant grant, CriticalFunction expHandler = nullptr)
+        : host_(Resources(grant)), grant_(grant) {
         ResetLevelGlobals();
         host_.UseModule(&module_);
         ok_ = host_.Start();
         refhost::Kernel& k = kernel();
+        if (expHandler != nullptr)
+            ok_ = ok_ && siblings().critical.RegisterCriticalFunc(&k, expHandler, level::kExpChangedName);
         host_.siblings().gameWorld.SetWorldConfig("ExpMulNpc", "0.25");
         k.AddPubRecord(u"Pub_AreaSpace", "AreaPublicRec",
                        {VTYPE_INT, VTYPE_INT, VTYPE_INT, VTYPE_WIDESTR, VTYPE_INT, VTYPE_INT}, 64);
         k.AddPubRecordRow(u"Pub_AreaSpace", "AreaPublicRec",
                           {Value::Int(1), Value::Int(0), Value::Int(0), Value::Wide(u"Wolves"),
                            Value::Int(0), Value::Int(kAreaRate)});
-        const std::vector<std::pair<std::string, Value>> properties = {
-            {"Level", Value::Int(StartLevel(grant))}, {"GuildName", Value::Wide(u"Wolves")}};
-        if (moduleHandler) {
-            player_ = host_.CreatePlayer(properties);
-        } else {
-            player_ = k.NewObject("player");
-            for (const auto& [name, value] : properties) ok_ = ok_ && k.HostSet(player_, name.c_str(), value);
-        }
+        player_ = host_.CreatePlayer({{"Level", Value::Int(StartLevel(grant))},
+                                      {"GuildName", Value::Wide(u"Wolves")}});
         ok_ = ok_ && !player_.IsNull();
         Quiet(true);
     }
@@ -178,12 +181,13 @@ public:
         levelCommand_.AddInt(50);
         for (int k = 0; k < 4; ++k) levelCommand_.AddInt(0);
         s_current = this;
-        world.siblings().critical.RegisterCriticalFunc(kernel_, OnExpChanged, "Floor::C_OnExpChanged");
-        world.siblings().critical.AddCritical(kernel_, player_, "PlayerExp", "Floor::C_OnExpChanged");
     }
     ~Floor() { s_current = nullptr; }
     Floor(const Floor&) = delete;
     Floor& operator=(const Floor&) = delete;
+
+    // The change handler the world binds to the player's "PlayerExp".
+    static CriticalFunction ExpHandler() { return OnExpChanged; }
 
     __attribute__((noinline)) void AddExp() {
         IKernel* k = kernel_;
@@ -313,7 +317,7 @@ const Trace& ModuleTrace(Grant grant) {
     static std::unique_ptr<Trace> traces[4];
     std::unique_ptr<Trace>& trace = traces[static_cast<int>(grant)];
     if (!trace) {
-        World world(grant, true);
+        World world(grant);
         trace = std::make_unique<Trace>(
             TraceOneGrant(world, [&] { world.api().AddExp(&world.kernel(), world.player(), kAmount, 0); }));
     }
@@ -347,7 +351,7 @@ std::string FirstDifference(const Trace& module, const Trace& floor) {
 
 void GrantModule(benchmark::State& state, Grant grant) {
     const std::string problem = CheckModuleGrant(grant, ModuleTrace(grant));
-    World world(grant, true);
+    World world(grant);
     if (!world.Ok() || !problem.empty()) {
         state.SkipWithError(world.Ok() ? problem.c_str() : "the world did not start");
         return;
@@ -372,7 +376,7 @@ void GrantModule(benchmark::State& state, Grant grant) {
 
 void GrantFloor(benchmark::State& state, Grant grant) {
     const Trace& moduleTrace = ModuleTrace(grant);
-    World world(grant, false);
+    World world(grant, Floor::ExpHandler());
     if (!world.Ok()) {
         state.SkipWithError("the world did not start");
         return;
