@@ -119,12 +119,6 @@ bool CVarList::AddUserData(const void* data, uint64_t size) {
     return true;
 }
 
-// Narrow texts the short path does not take: 16 bytes or longer, or less
-// than 16 bytes of room left inline.
-void CVarList::AddLongString(uint32_t typeWord, const char* text) {
-    AddText(typeWord, text);
-}
-
 bool CVarList::Concat(const IVarList& src) {
     CopyRange(src, 0, src.GetCount());
     return true;

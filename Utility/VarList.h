@@ -24,25 +24,6 @@
 
 #include "Utility/IVarList.h"
 
-// Short narrow texts are measured and copied with aligned 16-byte loads, which
-// may read bytes around the text within its aligned blocks (never another
-// page). The address sanitizer reports such reads, so its builds take the
-// plain path.
-#if defined(__SANITIZE_ADDRESS__)
-#define LEVELMODULE_VARLIST_BLOCK_COPY 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define LEVELMODULE_VARLIST_BLOCK_COPY 0
-#endif
-#endif
-#if !defined(LEVELMODULE_VARLIST_BLOCK_COPY) && defined(__SSE2__)
-#define LEVELMODULE_VARLIST_BLOCK_COPY 1
-#include <emmintrin.h>
-#endif
-#ifndef LEVELMODULE_VARLIST_BLOCK_COPY
-#define LEVELMODULE_VARLIST_BLOCK_COPY 0
-#endif
-
 class CVarList final : public IVarList {
 public:
     static constexpr uint64_t kInlineEntries = 8;
@@ -82,12 +63,7 @@ public:
         return true;
     }
     bool AddTagString(int tag, const char* value) override {
-        const uint32_t typeWord = TypeWord(VTYPE_STRING, tag);
-        if (value == nullptr) {
-            AddCopy(typeWord, "", 1, 1);
-        } else if (__builtin_expect(!AddShortString(typeWord, value), 0)) {
-            AddLongString(typeWord, value);
-        }
+        AddText(TypeWord(VTYPE_STRING, tag), value != nullptr ? value : "");
         return true;
     }
     bool AddTagWideStr(int tag, const char16_t* value) override {
@@ -253,55 +229,6 @@ private:
         count_ = index + 1;
     }
 
-#if LEVELMODULE_VARLIST_BLOCK_COPY
-    // A narrow text of fewer than 16 bytes while the inline data area has 16
-    // bytes of room: the aligned blocks that hold it are read once (never a
-    // byte of another page), the text's 16 bytes are shifted out of them in
-    // registers and stored in one piece; the bytes past its end land in the
-    // unused part of the area.
-    bool AddShortString(uint32_t typeWord, const char* text) {
-        const uint64_t offset = dataUsed_;
-        const uint64_t index = count_;
-        if (__builtin_expect(offset > kInlineData - 16 || index == capacity_, 0)) return false;
-        const uintptr_t address = reinterpret_cast<uintptr_t>(text);
-        const unsigned skew = address & 15;
-        const auto* block = reinterpret_cast<const __m128i*>(address - skew);
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i first = _mm_load_si128(block);
-        const unsigned firstEnds =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, zero))) >> skew;
-        __m128i second = zero;
-        uint64_t length;
-        if (__builtin_expect(firstEnds != 0, 1)) {
-            length = static_cast<unsigned>(__builtin_ctz(firstEnds));
-        } else {
-            second = _mm_load_si128(block + 1);
-            const unsigned ends =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, zero)));
-            length = 16 - skew + static_cast<unsigned>(__builtin_ctz(ends | 0x10000));
-            if (length >= 16) return false;
-        }
-        // Quadwords q0 q1 (first block) q2 q3 (second): the text's 16 bytes
-        // are [qk qk+1] and [qk+1 qk+2] shifted right by the skew's bits.
-        const __m128i middle = _mm_castpd_si128(
-            _mm_shuffle_pd(_mm_castsi128_pd(first), _mm_castsi128_pd(second), 1));
-        const bool upper = skew >= 8;
-        const __m128i low = upper ? middle : first;
-        const __m128i high = upper ? second : middle;
-        const __m128i bits = _mm_cvtsi32_si128(static_cast<int>((skew & 7) * 8));
-        const __m128i backBits = _mm_cvtsi32_si128(static_cast<int>(64 - (skew & 7) * 8));
-        const __m128i bytes = _mm_or_si128(_mm_srl_epi64(low, bits), _mm_sll_epi64(high, backBits));
-        unsigned char* copy = inlineData_ + offset;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(copy), bytes);
-        dataUsed_ = offset + length + 1;
-        ::new (static_cast<void*>(entries_ + index)) VarValue{typeWord, DataSlot(copy)};
-        count_ = index + 1;
-        return true;
-    }
-#else
-    bool AddShortString(uint32_t, const char*) { return false; }
-#endif
-
     // Texts go to the inline data area when they fit (wide texts from an
     // even offset), else to a heap block.
     template <typename Char>
@@ -330,7 +257,6 @@ private:
         return const_cast<VarValue*>(Find(index, type));
     }
 
-    void AddLongString(uint32_t typeWord, const char* text);
     void CopyRange(const IVarList& src, uint64_t first, uint64_t last);
     bool IsInlineData(const void* data) const;
     void GrowEntries();
