@@ -165,7 +165,14 @@ private:
     }
 
     // memcpy, with the sizes of short texts done in place: two overlapping
-    // moves of 8, 4 or 1 bytes instead of a library call.
+    // moves of 8, 4 or 1 bytes instead of a library call. Each branch runs
+    // only for sizes it covers; g++'s bounds warning looks into the branches
+    // a short literal never takes, hence the pragma.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     static void CopyBytes(void* to, const void* from, uint64_t size) {
         auto* out = static_cast<unsigned char*>(to);
         auto* in = static_cast<const unsigned char*>(from);
@@ -190,6 +197,9 @@ private:
         std::memcpy(out, &head, sizeof(Word));
         std::memcpy(out + size - sizeof(Word), &tail, sizeof(Word));
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     VarValue* InlineEntries() { return reinterpret_cast<VarValue*>(inlineEntries_); }
 

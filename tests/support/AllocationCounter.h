@@ -31,16 +31,21 @@ private:
 
 }  // namespace testsupport
 
-void* operator new(std::size_t size) {
-    if (testsupport::g_countAllocations) ++testsupport::g_allocations;
+namespace testsupport {
+inline void* CountedAllocate(std::size_t size) {
+    if (g_countAllocations) ++g_allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept {
-    if (p && testsupport::g_countAllocations) ++testsupport::g_deallocations;
+inline void CountedRelease(void* p) noexcept {
+    if (p && g_countAllocations) ++g_deallocations;
     std::free(p);
 }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+}  // namespace testsupport
+
+void* operator new(std::size_t size) { return testsupport::CountedAllocate(size); }
+void* operator new[](std::size_t size) { return testsupport::CountedAllocate(size); }
+void operator delete(void* p) noexcept { testsupport::CountedRelease(p); }
+void operator delete[](void* p) noexcept { testsupport::CountedRelease(p); }
+void operator delete(void* p, std::size_t) noexcept { testsupport::CountedRelease(p); }
+void operator delete[](void* p, std::size_t) noexcept { testsupport::CountedRelease(p); }
