@@ -284,22 +284,26 @@ float StringToFloat(const char* text) {
 }
 float StringToFloat(const std::string& text) { return StringToFloat(text.c_str()); }
 
-// The whole text is read, however long its narrow form.
-int32_t WideStrToInt(const char16_t* text) {
+// The whole text is read, however long its narrow form: it is converted to
+// the ANSI code page and handed to the narrow reader.
+namespace {
+template <typename Number>
+Number ReadWideNumber(const char16_t* text, Number (*readNarrow)(const char*)) {
     char work[2 * kShortText];
     std::string spill;
     text = OrEmpty(text);
-    return StringToInt(
+    return readNarrow(
         ToNarrow(text, WideLength(text), platform::kAnsiCodePage, work, sizeof work, spill).text);
+}
+}  // namespace
+
+int32_t WideStrToInt(const char16_t* text) {
+    return ReadWideNumber<int32_t>(text, static_cast<int32_t (*)(const char*)>(StringToInt));
 }
 int32_t WideStrToInt(const std::u16string& text) { return WideStrToInt(text.c_str()); }
 
 float WideStrToFloat(const char16_t* text) {
-    char work[2 * kShortText];
-    std::string spill;
-    text = OrEmpty(text);
-    return StringToFloat(
-        ToNarrow(text, WideLength(text), platform::kAnsiCodePage, work, sizeof work, spill).text);
+    return ReadWideNumber<float>(text, static_cast<float (*)(const char*)>(StringToFloat));
 }
 float WideStrToFloat(const std::u16string& text) { return WideStrToFloat(text.c_str()); }
 
