@@ -19,8 +19,8 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "usage: levelhost [--module PATH] [--resources DIR] [--json] [SCENARIO.lua]\n"
-    "       levelhost check [--resources DIR] [--json]\n"
-    "       levelhost curve [--resources DIR] [--svg FILE]\n"
+    "       levelhost check [--module PATH] [--resources DIR] [--json]\n"
+    "       levelhost curve [--module PATH] [--resources DIR] [--svg FILE]\n"
     "\n"
     "Loads the level module like a game server (version check, factory list,\n"
     "Create, Init, AfterInit), creates the classes \"player\" and \"BaseScene\"\n"
@@ -189,9 +189,11 @@ int Run(const Options& options) {
     return status;
 }
 
-// Options of `check` and `curve`: --resources DIR, and --json (check) or
-// --svg FILE (curve). Returns -1 on success, else the exit status.
+// Options of `check` and `curve`: --module PATH, --resources DIR, and
+// --json (check) or --svg FILE (curve). Returns -1 on success, else the exit
+// status.
 struct DesignerOptions {
+    std::string module = LEVELMODULE_DEFAULT_MODULE;
     std::string resources = LEVELMODULE_DEFAULT_RESOURCES;
     std::string svg;
     bool json = false;
@@ -202,14 +204,18 @@ int ParseDesignerArguments(const std::string& command, int argc, char** argv,
                            DesignerOptions& options) {
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool takesValue = arg == "--resources" || (arg == "--svg" && command == "curve");
+        const bool takesValue =
+            arg == "--module" || arg == "--resources" || (arg == "--svg" && command == "curve");
         if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--json" && command == "check") {
             options.json = true;
         } else if (takesValue) {
             if (i + 1 >= argc || argv[i + 1][0] == 0) return UsageError(arg + " needs a value");
-            (arg == "--svg" ? options.svg : options.resources) = argv[++i];
+            (arg == "--svg" ? options.svg : arg == "--module" ? options.module : options.resources) =
+                argv[++i];
+        } else if (arg.rfind("--module=", 0) == 0) {
+            options.module = arg.substr(9);
         } else if (arg.rfind("--resources=", 0) == 0) {
             options.resources = arg.substr(12);
         } else if (arg.rfind("--svg=", 0) == 0 && command == "curve") {
@@ -230,8 +236,9 @@ int RunDesignerCommand(const std::string& command, int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return kExitOk;
     }
-    if (command == "check") return refhost::RunDataCheck(options.resources, options.json, stdout);
-    return refhost::RunLevelCurve(options.resources, options.svg, stdout, stderr);
+    if (command == "check")
+        return refhost::RunDataCheck(options.module, options.resources, options.json, stdout);
+    return refhost::RunLevelCurve(options.module, options.resources, options.svg, stdout, stderr);
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ TEST(DataCheck, CommandLineExitStatuses) {
         {"check --resources /nonexistent/dir", 2, "[missing-file]"},
         {"check --svg x.svg", 2, "unknown argument for check: --svg"},
         {"check --resources", 2, "--resources needs a value"},
-        {"check --help", 0, "levelhost check [--resources DIR] [--json]"},
+        {"check --help", 0, "levelhost check [--module PATH] [--resources DIR] [--json]"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = RunLevelhost(c.arguments);

@@ -28,7 +28,10 @@ LevelCurve Load(const std::string& ini) {
     TempDir dir;
     dir.Write("Rule/LevelDefine.ini", ini);
     LevelCurve curve;
-    EXPECT_TRUE(refhost::LoadLevelCurve(dir.Path(), curve)) << ini;
+    std::string error;
+    EXPECT_EQ(refhost::LoadLevelCurve(testpaths::kModuleLibrary, dir.Path(), curve, error),
+              refhost::CurveLoad::Loaded)
+        << ini << error;
     return curve;
 }
 
@@ -70,7 +73,10 @@ TEST(LevelCurve, WhatTheModuleSaidAndMissingFiles) {
 
     TempDir empty;
     LevelCurve curve;
-    EXPECT_FALSE(refhost::LoadLevelCurve(empty.Path(), curve));
+    std::string error;
+    EXPECT_EQ(refhost::LoadLevelCurve(testpaths::kModuleLibrary, empty.Path(), curve, error),
+              refhost::CurveLoad::NoFile);
+    EXPECT_EQ(error, "cannot read " + empty.Path() + "Rule/LevelDefine.ini");
 }
 
 TEST(LevelCurve, TableRows) {

@@ -73,6 +73,37 @@ TEST(LevelhostCli, OptionsAndExitStatuses) {
     }
 }
 
+// `curve` and `check` read the module named with --module, not one of their
+// own: a module whose curve ignores the files gives its curve, and the check
+// says that this module reads the files otherwise.
+TEST(LevelhostCli, CurveAndCheckUseTheModuleTheyAreGiven) {
+    const std::string fixed = HostDir() + "fixtures/levelhost_fixture_fixed_curve.so";
+    const Outcome curve = RunLevelhostArgs({"curve", "--module", fixed});
+    EXPECT_EQ(curve.status, 0) << curve.err;
+    EXPECT_NE(curve.out.find("level curve: MaxLevel 4\n"), std::string::npos) << curve.out;
+    EXPECT_NE(curve.out.find("        4          3000                6000\n"), std::string::npos)
+        << curve.out;
+
+    const Outcome check = RunLevelhostArgs({"check", "--module=" + fixed});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("answers MaxLevel 4, the file gives 60: it reads this file otherwise "
+                             "[module-differs]"),
+              std::string::npos)
+        << check.out;
+
+    const std::string failing = HostDir() + "fixtures/levelhost_fixture_failing_init.so";
+    const Outcome failed = RunLevelhostArgs({"curve", "--module", failing});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(Lines(failed.err), std::vector<std::string>{"levelhost curve: the module's Init failed"});
+    const Outcome unchecked = RunLevelhostArgs({"check", "--module", failing});
+    EXPECT_EQ(unchecked.status, 1);
+    EXPECT_NE(unchecked.out.find("the module cannot be run on these files: the module's Init failed "
+                                 "[module-failed]"),
+              std::string::npos)
+        << unchecked.out;
+}
+
 TEST(LevelhostCli, FailedInitPrintsTheModulesLinesAndExitsOne) {
     const Outcome outcome = RunLevelhostArgs(
         {"--json", "--module", HostDir() + "fixtures/levelhost_fixture_failing_init.so"});

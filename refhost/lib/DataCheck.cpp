@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "platform/Files.h"
+#include "refhost/lib/Host.h"
+#include "refhost/lib/LevelCurve.h"
 
 namespace refhost {
 namespace {
@@ -58,6 +60,18 @@ void PrintJson(const std::vector<DataFinding>& findings, int status, FILE* out) 
     std::fputs(findings.empty() ? "]}\n" : "\n]}\n", out);
 }
 
+// What the module makes of the files: its curve against the checker's table.
+std::vector<DataFinding> CheckWithModule(const std::string& module, const std::string& directory,
+                                         const LevelDefineCheck& levels) {
+    Host host(directory);
+    if (!host.LoadModuleLibrary(module) || !host.Start()) {
+        return {DataFinding{module, 0, "module-failed",
+                            "the module cannot be run on these files: " + host.Error()}};
+    }
+    return CompareWithModule(directory + "Rule/LevelDefine.ini", module, levels,
+                             ReadLevelCurve(*host.LevelSystem()));
+}
+
 }  // namespace
 
 bool ReadDataFile(const std::string& path, std::string& bytes) {
@@ -90,13 +104,17 @@ std::string QuoteForMessage(const std::string& text) {
     return out + "\"";
 }
 
-int RunDataCheck(const std::string& resources, bool json, FILE* out) {
+int RunDataCheck(const std::string& module, const std::string& resources, bool json, FILE* out) {
     const std::string directory = WithSlash(resources);
     const LevelDefineCheck levels = CheckLevelDefine(directory + "Rule/LevelDefine.ini");
     const SchemaCheck schema = CheckLevelSchema(directory + "Struct/LevelSystem.xml");
 
     std::vector<DataFinding> findings = levels.findings;
     findings.insert(findings.end(), schema.findings.begin(), schema.findings.end());
+    if (levels.read) {
+        const std::vector<DataFinding> run = CheckWithModule(module, directory, levels);
+        findings.insert(findings.end(), run.begin(), run.end());
+    }
     const int status = !levels.read || !schema.read ? kCheckMissingFile
                        : findings.empty()           ? kCheckClean
                                                     : kCheckFindings;

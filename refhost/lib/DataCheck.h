@@ -89,6 +89,13 @@ struct SchemaCheck {
 };
 SchemaCheck CheckLevelSchema(const std::string& path);
 
+struct LevelCurve;
+// A "module-differs" finding when the curve a module answers (LevelCurve)
+// is not the table the checker read from `file`.
+std::vector<DataFinding> CompareWithModule(const std::string& file, const std::string& module,
+                                           const LevelDefineCheck& levels,
+                                           const LevelCurve& curve);
+
 // ---- The command ------------------------------------------------------------
 
 constexpr int kCheckClean = 0;
@@ -96,10 +103,11 @@ constexpr int kCheckFindings = 1;
 constexpr int kCheckMissingFile = 2;
 
 // Checks both files under `resources` (a directory; a trailing '/' is
-// optional) and prints the findings to `out`: one "file:line: message [code]"
+// optional), runs the module library `module` on them and compares its
+// curve, and prints the findings to `out`: one "file:line: message [code]"
 // line each and a summary, or with `json` one JSON document. Returns
 // kCheckClean, kCheckFindings or kCheckMissingFile (which wins).
-int RunDataCheck(const std::string& resources, bool json, FILE* out);
+int RunDataCheck(const std::string& module, const std::string& resources, bool json, FILE* out);
 
 // Helpers shared by the checks. A file's bytes, false when it cannot be read
 // whole (or is not a regular file); `path` may use '\' like the module's.

@@ -1,4 +1,4 @@
-// The level curve: loading it with the module's own loader, the text table
+// The level curve: reading it from a loaded level module, the text table
 // and `levelhost curve` itself. The chart is in LevelCurveSvg.cpp.
 #include "refhost/lib/LevelCurve.h"
 
@@ -6,26 +6,33 @@
 #include <cerrno>
 #include <cstring>
 
-#include "level/LevelSystem.h"
-#include "refhost/lib/Kernel.h"
+#include "Utility/IniFile.h"
+#include "platform/Files.h"
+#include "refhost/lib/Host.h"
 #include "refhost/lib/Transcript.h"
 
 namespace refhost {
 namespace {
 
-constexpr const char* kMissingFileLine = "[Error]LevelSystem::LoadResource: No found file:";
+// Where the module looks for its level file, composed as the module does.
+constexpr const char* kLevelDefineFile = "Rule\\LevelDefine.ini";
 
 std::string WithSlash(const std::string& directory) {
     return directory.empty() || directory.back() == '/' ? directory : directory + '/';
 }
 
-// Levels 1..M from E[0..M]; a tail of zeros after the last level that costs
-// something is kept up to its first level only.
-void FillLevels(const std::vector<uint32_t>& table, LevelCurve& curve) {
+// E[L] for 2 <= L <= M: what a player of level L - 1 needs for the next.
+int32_t Cost(ILevelSystem& levels, int32_t level) {
+    return static_cast<int32_t>(levels.GetUpgradeExp(level - 1));
+}
+
+// Levels 1..M from the module's answers; a tail of zeros after the last
+// level that costs something is kept up to its first level only.
+void FillLevels(ILevelSystem& levels, LevelCurve& curve) {
     const int32_t maxLevel = curve.maxLevel;
     int32_t lastCosted = 1;
     for (int32_t level = maxLevel; level >= 2; --level) {
-        if (table[level] != 0) {
+        if (Cost(levels, level) != 0) {
             lastCosted = level;
             break;
         }
@@ -37,7 +44,7 @@ void FillLevels(const std::vector<uint32_t>& table, LevelCurve& curve) {
     for (int32_t level = 1; level <= shown; ++level) {
         CurveLevel entry;
         entry.level = level;
-        entry.cost = static_cast<int32_t>(table[level]);
+        entry.cost = level >= 2 ? Cost(levels, level) : 0;
         entry.stop = level >= 2 && entry.cost <= 0;
         if (entry.stop) reachable = false;
         if (level >= 2 && reachable) total += entry.cost;
@@ -64,17 +71,37 @@ std::string LevelRange(int32_t from, int32_t to) {
     return from == to ? std::to_string(from) : std::to_string(from) + ".." + std::to_string(to);
 }
 
-bool LoadLevelCurve(const std::string& resources, LevelCurve& curve) {
-    Kernel kernel(WithSlash(resources));
-    LevelSystem module;
-    module.LoadResource(&kernel);
+LevelCurve ReadLevelCurve(ILevelSystem& levels) {
+    LevelCurve curve;
+    curve.maxLevel = levels.GetMaxLevel();
+    if (curve.maxLevel >= 1) FillLevels(levels, curve);
+    return curve;
+}
+
+std::string LevelDefinePath(const std::string& resources) {
+    return WithSlash(resources) + kLevelDefineFile;
+}
+
+bool LevelDefineReadable(const std::string& resources) {
+    CIniFile reader(LevelDefinePath(resources).c_str());
+    return reader.LoadFromFile();
+}
+
+CurveLoad LoadLevelCurve(const std::string& modulePath, const std::string& resources,
+                         LevelCurve& curve, std::string& error) {
     curve = LevelCurve{};
-    curve.notes = kernel.GetTranscript().Texts(EventKind::Echo);
-    for (const std::string& note : curve.notes)
-        if (note == kMissingFileLine) return false;
-    curve.maxLevel = module.GetMaxLevel();
-    if (curve.maxLevel >= 1) FillLevels(module.LevelTable(), curve);
-    return true;
+    if (!LevelDefineReadable(resources)) {
+        error = "cannot read " + platform::NativePath(LevelDefinePath(resources).c_str());
+        return CurveLoad::NoFile;
+    }
+    Host host(WithSlash(resources));
+    if (!host.LoadModuleLibrary(modulePath) || !host.InitModule()) {
+        error = host.Error();
+        return CurveLoad::ModuleFailed;
+    }
+    curve = ReadLevelCurve(*host.LevelSystem());
+    curve.notes = host.kernel().GetTranscript().Texts(EventKind::Echo);
+    return CurveLoad::Loaded;
 }
 
 std::string FormatCurveTable(const LevelCurve& curve) {
@@ -107,13 +134,14 @@ std::string FormatCurveTable(const LevelCurve& curve) {
     return text;
 }
 
-int RunLevelCurve(const std::string& resources, const std::string& svgPath, FILE* out,
-                  FILE* err) {
+int RunLevelCurve(const std::string& modulePath, const std::string& resources,
+                  const std::string& svgPath, FILE* out, FILE* err) {
     LevelCurve curve;
-    if (!LoadLevelCurve(resources, curve)) {
-        std::fprintf(err, "levelhost curve: cannot read %sRule/LevelDefine.ini\n",
-                     WithSlash(resources).c_str());
-        return 2;
+    std::string error;
+    const CurveLoad loaded = LoadLevelCurve(modulePath, resources, curve, error);
+    if (loaded != CurveLoad::Loaded) {
+        std::fprintf(err, "levelhost curve: %s\n", error.c_str());
+        return loaded == CurveLoad::NoFile ? 2 : 1;
     }
     std::fputs(FormatCurveTable(curve).c_str(), out);
     if (svgPath.empty()) return 0;

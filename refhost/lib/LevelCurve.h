@@ -2,9 +2,10 @@
 // each level costs and the total from level 1, as a text table and as an SVG
 // chart written by hand (no plotting library).
 //
-// The curve is the level table exactly as the level module builds it: the
-// module's own loader (LevelSystem::LoadResource) runs on the resource
-// directory through a reference kernel. A level L >= 2 whose cost is 0 or
+// The curve is what a level module answers through ILevelSystem
+// (GetMaxLevel, GetUpgradeExp) once it has loaded a resource directory: the
+// module library the user names is loaded and initialised by a reference
+// host, as `levelhost --module X` runs it. A level L >= 2 whose cost is 0 or
 // less (no entry, a 0, a negative value) is a stop: a player of level L - 1
 // never leaves it, so every level above the first stop is unreachable.
 //
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "module/ILevelSystem.h"
 
 namespace refhost {
 
@@ -35,10 +38,23 @@ struct LevelCurve {
     std::vector<std::string> notes;  // what the module reported while loading
 };
 
-// Loads the table under `resources` (a directory; a trailing '/' is
-// optional). False when the level definition file is missing: the module
-// then falls back to defaults that are no curve of the designer's.
-bool LoadLevelCurve(const std::string& resources, LevelCurve& curve);
+// The curve a running module answers (no notes).
+LevelCurve ReadLevelCurve(ILevelSystem& levels);
+
+// The level definition file under `resources` (a directory; a trailing '/'
+// is optional), composed as the module composes it ("...Rule\LevelDefine.ini").
+std::string LevelDefinePath(const std::string& resources);
+// Whether the module's INI reader can load that file. When it cannot, the
+// module falls back to defaults that are no curve of the designer's.
+bool LevelDefineReadable(const std::string& resources);
+
+enum class CurveLoad { Loaded, NoFile, ModuleFailed };
+// Loads the module library `modulePath`, initialises it on `resources` and
+// reads its curve; the notes are the module's Echo lines. Otherwise `error`
+// says why: the level file is unreadable, or the module failed to load or
+// initialise.
+CurveLoad LoadLevelCurve(const std::string& modulePath, const std::string& resources,
+                         LevelCurve& curve, std::string& error);
 
 // One row per level (stops of cost 0 in a row share one row), with the
 // notes first.
@@ -52,8 +68,10 @@ std::string RenderCurveSvg(const LevelCurve& curve);
 std::string LevelRange(int32_t from, int32_t to);
 
 // `levelhost curve`: prints the table to `out` and, when `svgPath` is not
-// empty, writes the chart there. 0 done, 1 the chart could not be written,
-// 2 the level definition file is missing (messages on `err`).
-int RunLevelCurve(const std::string& resources, const std::string& svgPath, FILE* out, FILE* err);
+// empty, writes the chart there. 0 done, 1 the module failed or the chart
+// could not be written, 2 the level definition file is missing (messages on
+// `err`).
+int RunLevelCurve(const std::string& modulePath, const std::string& resources,
+                  const std::string& svgPath, FILE* out, FILE* err);
 
 }  // namespace refhost
