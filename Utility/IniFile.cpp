@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "Utility/IniLines.h"
 #include "platform/Files.h"
 
 namespace {
@@ -36,13 +37,6 @@ bool EqualsIgnoreCase(const std::string& stored, const char* text, size_t length
 }
 
 const char* Text(const char* text) { return text ? text : ""; }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-void Trim(const char*& text, size_t& length) {
-    while (length > 0 && IsBlank(*text)) ++text, --length;
-    while (length > 0 && IsBlank(text[length - 1])) --length;
-}
 
 // Numbers in the file are written with '.', whatever locale the host set.
 locale_t ClassicLocale() {
@@ -157,53 +151,24 @@ bool CIniFile::ReadFile(std::unique_ptr<char[]>& buffer, size_t& size) const {
     return std::fread(buffer.get(), 1, size, file.get()) == size;
 }
 
-// Every CR and every LF ends a line; empty lines vanish. The lines are
-// handed on in place, as pointer and length.
 void CIniFile::ParseBuffer(const char* text, size_t size) {
     SectionIndex index(sections_);
     size_t current = kNotFound;
-    const char* p = text;
-    const char* const end = text + size;
-    while (p < end) {
-        const char* lineFeed = static_cast<const char*>(std::memchr(p, '\n', end - p));
-        if (lineFeed == nullptr) lineFeed = end;
-        while (p < lineFeed) {
-            const char* cr = static_cast<const char*>(std::memchr(p, '\r', lineFeed - p));
-            if (cr == nullptr) cr = lineFeed;
-            if (cr > p) ParseLine(p, cr - p, current, index);
-            p = cr + 1;
+    ParseIniText(text, size, [&](const IniLine& line) {
+        if (line.kind == IniLineKind::Header) {
+            const uint32_t hash = NameHash(line.name, line.nameLength);
+            current = index.Find(line.name, line.nameLength, hash);
+            if (current == kNotFound) {
+                sections_.push_back(Section{std::string(line.name, line.nameLength), hash, {}});
+                current = sections_.size() - 1;
+                index.Add(current);
+            }
+        } else if (line.kind == IniLineKind::Item) {
+            sections_[current].items.push_back(Item{std::string(line.key, line.keyLength),
+                                                    NameHash(line.key, line.keyLength),
+                                                    std::string(line.value, line.valueLength)});
         }
-        p = lineFeed + 1;
-    }
-}
-
-void CIniFile::ParseLine(const char* line, size_t length, size_t& current, SectionIndex& index) {
-    Trim(line, length);
-    if (length < 2) return;
-    if (length > 2 && line[0] == '[' && line[length - 1] == ']') {
-        const char* name = line + 1;
-        const size_t nameLength = length - 2;  // blanks inside the brackets are kept
-        const uint32_t hash = NameHash(name, nameLength);
-        current = index.Find(name, nameLength, hash);
-        if (current == kNotFound) {
-            sections_.push_back(Section{std::string(name, nameLength), hash, {}});
-            current = sections_.size() - 1;
-            index.Add(current);
-        }
-        return;
-    }
-    if (current == kNotFound || line[0] == ';' || (line[0] == '/' && line[1] == '/')) return;
-    const char* equals = static_cast<const char*>(std::memchr(line, '=', length));
-    // No "=", nothing before it, or nothing after it (a key with an empty value).
-    if (equals == nullptr || equals == line || equals == line + length - 1) return;
-    const char* key = line;
-    size_t keyLength = equals - line;
-    const char* value = equals + 1;
-    size_t valueLength = line + length - value;
-    Trim(key, keyLength);
-    Trim(value, valueLength);
-    sections_[current].items.push_back(Item{std::string(key, keyLength), NameHash(key, keyLength),
-                                            std::string(value, valueLength)});
+    });
 }
 
 bool CIniFile::SaveToFile() const {

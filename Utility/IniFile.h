@@ -151,7 +151,6 @@ private:
     Section& SectionForWrite(const char* name);
     bool ReadFile(std::unique_ptr<char[]>& buffer, size_t& size) const;
     void ParseBuffer(const char* text, size_t size);
-    void ParseLine(const char* line, size_t length, size_t& current, SectionIndex& index);
     template <size_t N>
     bool ReadFloats(const char* section, const char* key, float (&out)[N]) const;
 

@@ -5,23 +5,15 @@
 #include "Utility/IniFile.h"
 #include "host/IKernel.h"
 #include "level/LevelSystem.h"
+#include "module/LevelDefineFile.h"
 
 // The level table: E[0..M] from the level definition file, and the two level
 // queries that read it.
 
 namespace {
 
-constexpr const char* kLevelDefineFile = "Rule\\LevelDefine.ini";
-constexpr const char* kDefineSection = "PlayerLevelDefine";
-constexpr const char* kUpgradeSection = "PlayerLevelUpgradeExp";
-constexpr int32_t kDefaultMaxLevel = 100;
-// Beyond this no game means it, and the table would take hundreds of MB or
-// more; -1 (an empty table) is the lowest size that exists.
-constexpr int32_t kLargestMaxLevel = 10000000;
-
-bool IsUsableMaxLevel(int32_t maxLevel) {
-    return maxLevel >= -1 && maxLevel <= kLargestMaxLevel;
-}
+using level_define::kDefaultMaxLevel;
+using level_define::kUpgradeSection;
 
 // Applies every item of each section spelled exactly like the upgrade
 // section, in file order, so the last line for a level wins. Levels outside
@@ -42,7 +34,7 @@ void ApplyUpgradeExp(const CIniFile& ini, int32_t maxLevel, std::vector<uint32_t
 bool LevelSystem::LoadResource(IKernel* kernel) {
     levelTable_.clear();
     const char* resourcePath = kernel->GetResourcePath();
-    const std::string path = std::string(resourcePath ? resourcePath : "") + kLevelDefineFile;
+    const std::string path = std::string(resourcePath ? resourcePath : "") + level_define::kFile;
 
     CIniFile ini(path.c_str());
     if (!ini.LoadFromFile()) {
@@ -50,8 +42,9 @@ bool LevelSystem::LoadResource(IKernel* kernel) {
         kernel->Echo(path.c_str());
     }
 
-    const int32_t maxLevel = ini.ReadInteger(kDefineSection, "MaxLevel", kDefaultMaxLevel);
-    if (!IsUsableMaxLevel(maxLevel)) {
+    const int32_t maxLevel =
+        ini.ReadInteger(level_define::kDefineSection, level_define::kMaxLevelKey, kDefaultMaxLevel);
+    if (!level_define::IsUsableMaxLevel(maxLevel)) {
         char line[128];
         std::snprintf(line, sizeof line,
                       "[Error]LevelSystem::LoadResource: MaxLevel %d refused, using %d", maxLevel,

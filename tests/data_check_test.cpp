@@ -20,7 +20,6 @@
 namespace {
 
 using refhost::DataFinding;
-using refhost::IniLineKind;
 using testsupport::TempDir;
 
 std::string CheckData(const std::string& relative) {
@@ -60,7 +59,7 @@ std::vector<std::string> ReaderView(const std::string& text) {
 std::vector<std::string> ScannerView(const std::string& text) {
     const refhost::IniScan scan = refhost::ScanIniText(text);
     std::vector<std::vector<std::string>> items(scan.sections.size());
-    for (const refhost::IniLine& line : scan.lines)
+    for (const refhost::IniScanLine& line : scan.lines)
         if (line.kind == IniLineKind::Item)
             items[line.section].push_back(std::string(line.key.c_str()) + "=" + line.value.c_str());
     std::vector<std::string> view;
@@ -116,7 +115,7 @@ TEST(IniLineScanner, NumbersLinesAsAnEditorAndNamesWhatTheReaderDoes) {
     };
     for (const auto& c : cases) {
         std::vector<std::pair<int, K>> got;
-        for (const refhost::IniLine& line : refhost::ScanIniText(c.text).lines)
+        for (const refhost::IniScanLine& line : refhost::ScanIniText(c.text).lines)
             got.emplace_back(line.number, line.kind);
         EXPECT_EQ(got, c.lines) << Printable(c.text);
     }

@@ -8,10 +8,9 @@
 // level table, TinyXML through LoadXmlDocument for the schema) and lists
 // every such place with its line number and a plain reason.
 //
-// CIniFile keeps no line numbers, so ScanIniText walks the raw bytes with the
-// very line rules of CIniFile::LoadFromFile and says, for each line, what the
-// reader makes of it. It is the only copy of those rules outside the reader;
-// the tests hold the two in agreement.
+// CIniFile keeps no line numbers, so ScanIniText runs the reader's own line
+// parser (Utility/IniLines.h) over the raw bytes and says, for each line,
+// what the reader makes of it.
 //
 // Results are plain values that own their strings; they keep no pointer into
 // the files or the readers. Calls share no state.
@@ -22,6 +21,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "Utility/IniLines.h"
 
 namespace refhost {
 
@@ -36,23 +37,11 @@ struct DataFinding {
     std::string message;
 };
 
-// ---- The INI line scanner ---------------------------------------------------
+// ---- The INI line scan ------------------------------------------------------
 
-// What CIniFile::LoadFromFile does with one line. Lines that are empty or
-// blank (spaces and tabs only) are not listed: the reader skips them and
-// nobody needs to hear about them.
-enum class IniLineKind {
-    Header,         // opens or reopens a section
-    Item,           // key=value, added to the current section
-    Comment,        // starts with ";" or "//": ignored, as meant
-    TooShort,       // one character after trimming
-    BeforeSection,  // no header above it
-    NoEquals,       // no "=" at all
-    NoKey,          // "=" is the first character
-    EmptyValue,     // nothing after the "="
-};
-
-struct IniLine {
+// What CIniFile::LoadFromFile does with each line that is not blank, from
+// the reader's own line parser (Utility/IniLines.h), with line numbers.
+struct IniScanLine {
     int number = 0;
     IniLineKind kind = IniLineKind::Comment;
     std::string text;     // the line trimmed of spaces and tabs
@@ -63,7 +52,7 @@ struct IniLine {
 };
 
 struct IniScan {
-    std::vector<IniLine> lines;         // in file order
+    std::vector<IniScanLine> lines;         // in file order
     std::vector<std::string> sections;  // by index, spelled as first seen
     bool byteOrderMark = false;         // the file starts with EF BB BF
 };

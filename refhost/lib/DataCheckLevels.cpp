@@ -7,19 +7,17 @@
 #include <vector>
 
 #include "Utility/IniFile.h"
+#include "module/LevelDefineFile.h"
 #include "refhost/lib/DataCheck.h"
 
 namespace refhost {
 namespace {
 
-constexpr const char* kDefineSection = "PlayerLevelDefine";
-constexpr const char* kUpgradeSection = "PlayerLevelUpgradeExp";
-constexpr const char* kMaxLevelKey = "MaxLevel";
-constexpr int32_t kDefaultMaxLevel = 100;
-// The module refuses a MaxLevel outside this range and keeps the default
-// (-1 is an empty table); see level/LevelTable.cpp.
-constexpr int32_t kLowestMaxLevel = -1;
-constexpr int32_t kLargestMaxLevel = 10000000;
+using level_define::kDefaultMaxLevel;
+using level_define::kDefineSection;
+using level_define::kLargestMaxLevel;
+using level_define::kMaxLevelKey;
+using level_define::kUpgradeSection;
 // The module accepts more, but a curve this long is almost surely a typo
 // (a digit too many), and each level costs the server memory.
 constexpr int32_t kLargestSensibleMaxLevel = 100000;
@@ -103,9 +101,9 @@ private:
     // in section i. The two must agree on sections and items alike.
     bool MapItemLines();
     void ReportIgnoredLines();
-    bool ReportByteOrderMark(const IniLine& line);
+    bool ReportByteOrderMark(const IniScanLine& line);
     void ReportHeaders();
-    void ReportHeader(const IniLine& line);
+    void ReportHeader(const IniScanLine& line);
     void ReadMaxLevel();
     void ReportMaxLevelValue(int line, const std::string& text, int32_t value);
     void ReadUpgradeLevels();
@@ -123,7 +121,7 @@ private:
     const CIniFile& ini_;
     const IniScan& scan_;
     LevelDefineCheck& result_;
-    std::vector<std::vector<const IniLine*>> itemLines_;  // by section
+    std::vector<std::vector<const IniScanLine*>> itemLines_;  // by section
     std::vector<int> headerLines_;                        // first header, by section
     size_t defineSection_ = kNone;
     size_t upgradeSection_ = kNone;
@@ -138,7 +136,7 @@ bool LevelDefineChecker::MapItemLines() {
     bool agree = sections == scan_.sections.size();
     itemLines_.assign(scan_.sections.size(), {});
     headerLines_.assign(scan_.sections.size(), 0);
-    for (const IniLine& line : scan_.lines) {
+    for (const IniScanLine& line : scan_.lines) {
         if (line.kind == IniLineKind::Item) itemLines_[line.section].push_back(&line);
         if (line.kind == IniLineKind::Header && !line.reopens) headerLines_[line.section] = line.number;
     }
@@ -164,7 +162,7 @@ bool LevelDefineChecker::MapItemLines() {
 }
 
 void LevelDefineChecker::ReportIgnoredLines() {
-    for (const IniLine& line : scan_.lines) {
+    for (const IniScanLine& line : scan_.lines) {
         if (line.number == 1 && scan_.byteOrderMark && ReportByteOrderMark(line)) continue;
         const std::string shown = QuoteForMessage(line.text);
         switch (line.kind) {
@@ -204,7 +202,7 @@ void LevelDefineChecker::ReportIgnoredLines() {
 
 // The reader takes the three bytes of a UTF-8 byte-order mark as part of the
 // first line. Harmless before a comment; fatal before a header.
-bool LevelDefineChecker::ReportByteOrderMark(const IniLine& line) {
+bool LevelDefineChecker::ReportByteOrderMark(const IniScanLine& line) {
     if (line.text.compare(0, 3, "\xEF\xBB\xBF") != 0) return false;
     std::string rest = line.text.substr(3);
     rest.erase(0, rest.find_first_not_of(" \t"));
@@ -221,11 +219,11 @@ bool LevelDefineChecker::ReportByteOrderMark(const IniLine& line) {
 }
 
 void LevelDefineChecker::ReportHeaders() {
-    for (const IniLine& line : scan_.lines)
+    for (const IniScanLine& line : scan_.lines)
         if (line.kind == IniLineKind::Header) ReportHeader(line);
 }
 
-void LevelDefineChecker::ReportHeader(const IniLine& line) {
+void LevelDefineChecker::ReportHeader(const IniScanLine& line) {
     const std::string name = line.text.substr(1, line.text.size() - 2);
     const std::string& first = scan_.sections[line.section];
     const std::string shown = QuoteForMessage("[" + name + "]");
@@ -268,9 +266,9 @@ void LevelDefineChecker::ReportHeader(const IniLine& line) {
 
 void LevelDefineChecker::ReadMaxLevel() {
     const int32_t read = ini_.ReadInteger(kDefineSection, kMaxLevelKey, kDefaultMaxLevel);
-    const IniLine* used = nullptr;
+    const IniScanLine* used = nullptr;
     if (defineSection_ != kNone) {
-        for (const IniLine* line : itemLines_[defineSection_]) {
+        for (const IniScanLine* line : itemLines_[defineSection_]) {
             if (!EqualsIgnoreCase(line->key, kMaxLevelKey)) {
                 Add(line->number, "unknown-key",
                     "key " + QuoteForMessage(line->key) +
@@ -293,7 +291,7 @@ void LevelDefineChecker::ReadMaxLevel() {
     } else {
         ReportMaxLevelValue(used->number, used->value, read);
     }
-    maxLevelRefused_ = read < kLowestMaxLevel || read > kLargestMaxLevel;
+    maxLevelRefused_ = !level_define::IsUsableMaxLevel(read);
     maxLevel_ = maxLevelRefused_ ? kDefaultMaxLevel : read;
     result_.maxLevel = maxLevel_;
 }
@@ -307,9 +305,10 @@ void LevelDefineChecker::ReportMaxLevelValue(int line, const std::string& text, 
         Add(line, "maxlevel-reads-as",
             "MaxLevel " + QuoteForMessage(text) + " reads as " + Number(value));
     }
-    if (value < kLowestMaxLevel || value > kLargestMaxLevel) {
+    if (!level_define::IsUsableMaxLevel(value)) {
         Add(line, "maxlevel-refused",
-            "MaxLevel " + Number(value) + " is refused: the module takes -1 to " +
+            "MaxLevel " + Number(value) + " is refused: the module takes " +
+                Number(level_define::kLowestMaxLevel) + " to " +
                 Number(kLargestMaxLevel) + "; it uses 100 instead and reads no level, so "
                 "every level costs 0 and no player rises above level 1");
     } else if (value < 2) {
@@ -343,7 +342,7 @@ void LevelDefineChecker::ReadUpgradeLevels() {
 }
 
 void LevelDefineChecker::ReadUpgradeItem(size_t item) {
-    const IniLine& line = *itemLines_[upgradeSection_][item];
+    const IniScanLine& line = *itemLines_[upgradeSection_][item];
     const NumberText key = ReadNumber(line.key);
     const std::string shown = QuoteForMessage(line.key);
     if (key.reading == Reading::NotNumber) {
