@@ -2,6 +2,10 @@
 // resource directory and a Lua scenario, and prints what the module did.
 // Two subcommands serve game designers: `check` (the data files) and
 // `curve` (the level curve as a table and a chart).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,7 +39,7 @@ const char kUsage[] =
     "                    scenario's print() output then goes to standard error\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and the module interface version and exit\n"
-    "  SCENARIO.lua      the scenario to run (default: DIR/demo.lua when it exists)\n"
+    "  SCENARIO.lua      the scenario to run (default: DIR/demo.lua)\n"
     "\n"
     "exit status: 0 success, 1 the module failed to load or initialise or the\n"
     "scenario failed, 2 bad usage. See docs/refhost.md for the scenario API.\n"
@@ -97,6 +101,51 @@ bool FileExists(const std::string& path) {
     return true;
 }
 
+// "" when `dir` is a folder levelhost can list and read, else why not.
+std::string UnreadableFolder(const std::string& dir) {
+    struct stat info;
+    if (stat(dir.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return "not a folder";
+    if (access(dir.c_str(), R_OK | X_OK) != 0) return std::strerror(errno);
+    return "";
+}
+
+// dlopen searches the library path for a name without a slash; a module
+// named on the command line that is in the current folder is meant instead.
+std::string ModuleArgument(const std::string& path) {
+    if (path.find('/') == std::string::npos && FileExists(path)) return "./" + path;
+    return path;
+}
+
+std::string Counted(int count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// What the run did, counted from its events.
+struct RunSummary {
+    int grants = 0;
+    int levelUps = 0;
+    int errors = 0;
+
+    void Count(const refhost::Event& event) {
+        if (event.kind == refhost::EventKind::Command && !event.args.empty()) {
+            const refhost::Value& number = event.args[0];
+            if (number.type == VTYPE_INT && number.i == kCommandExpGranted) ++grants;
+            if (number.type == VTYPE_INT && number.i == kCommandLevelChanged) ++levelUps;
+        }
+        if (event.kind == refhost::EventKind::ScriptError || event.kind == refhost::EventKind::Echo) {
+            ++errors;
+        }
+    }
+    std::string Line(int players) const {
+        return "summary: " + Counted(players, "player") + ", " + Counted(grants, "grant") + ", " +
+               Counted(levelUps, "level-up") + ", " + Counted(errors, "error");
+    }
+
+    static constexpr int kCommandExpGranted = 175;
+    static constexpr int kCommandLevelChanged = 50;
+};
+
 void PrintLine(FILE* stream, const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fputc('\n', stream);
@@ -132,10 +181,27 @@ private:
 };
 
 int Run(const Options& options) {
+    const std::string unreadable = UnreadableFolder(options.resources);
+    if (!unreadable.empty()) {
+        std::fprintf(stderr, "levelhost: cannot read the resource folder %s: %s\n",
+                     options.resources.c_str(), unreadable.c_str());
+        return kExitFailure;
+    }
+    std::string scenario = options.scenario;
+    if (scenario.empty()) {
+        scenario = options.resources + "demo.lua";
+        if (!FileExists(scenario)) {
+            std::fprintf(stderr, "levelhost: no scenario given and %s has no demo.lua\n",
+                         options.resources.c_str());
+            return kExitFailure;
+        }
+    }
     CollapsingPrinter printer;  // outlives the host, whose sinks use it
+    RunSummary summary;
     refhost::Host host(options.resources);
     const bool json = options.json;
-    host.kernel().GetTranscript().SetSink([json, &printer](const refhost::Event& event) {
+    host.kernel().GetTranscript().SetSink([json, &printer, &summary](const refhost::Event& event) {
+        summary.Count(event);
         if (json) {
             PrintLine(stdout, event.ToJson());
         } else {
@@ -172,18 +238,15 @@ int Run(const Options& options) {
         std::fprintf(stderr, "levelhost: %s\n", host.Error().c_str());
         return kExitFailure;
     }
-    std::string scenario = options.scenario;
-    if (scenario.empty() && FileExists(options.resources + "demo.lua")) {
-        scenario = options.resources + "demo.lua";
-    }
     int status = kExitOk;
-    if (!scenario.empty() && !host.RunScenarioFile(scenario)) {
+    if (!host.RunScenarioFile(scenario)) {
         printer.Flush();
         std::fflush(stdout);
         std::fprintf(stderr, "levelhost: scenario %s: %s\n", scenario.c_str(), host.Error().c_str());
         status = kExitFailure;
     }
     host.Stop();
+    if (!json && status == kExitOk) printer.Line(stdout, summary.Line(host.PlayerCount()));
     printer.Flush();
     std::fflush(stdout);
     return status;
@@ -264,6 +327,7 @@ int main(int argc, char** argv) {
                     kZoGameLogicVersion);
         return kExitOk;
     }
+    options.module = ModuleArgument(options.module);
     try {
         return Run(options);
     } catch (const std::exception& error) {

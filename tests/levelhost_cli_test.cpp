@@ -2,7 +2,10 @@
 // the JSON transcript of a small scenario, event by event.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,6 +107,89 @@ TEST(LevelhostCli, CurveAndCheckUseTheModuleTheyAreGiven) {
         << unchecked.out;
 }
 
+TEST(LevelhostCli, ResourceFolderAndScenarioMustBeThere) {
+    testsupport::TempDir empty;
+    const std::string aFile = empty.Write("plain.txt", "not a folder");
+    const struct {
+        std::string resources;
+        std::string inErr;
+    } cases[] = {
+        {"/nonexistent/data", "cannot read the resource folder /nonexistent/data/: No such file"},
+        {aFile, "resource folder " + aFile + "/: "},
+        {empty.Path(), "no scenario given and " + empty.Path() + " has no demo.lua"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunLevelhostArgs({"--resources", c.resources});
+        EXPECT_EQ(outcome.status, 1) << c.resources;
+        EXPECT_EQ(outcome.out, "") << c.resources;
+        EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.inErr), std::string::npos) << outcome.err;
+    }
+}
+
+TEST(LevelhostCli, ABareModuleNameIsTakenFromTheCurrentFolder) {
+    testsupport::TempDir dir;
+    std::filesystem::copy_file(testpaths::kModuleLibrary, dir.Path() + "libLevelModule.so");
+    const std::string before = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    const Outcome outcome = RunLevelhostArgs({"--module", "libLevelModule.so", "--resources",
+                                              CliData(), CliData() + "levelup.lua"});
+    ASSERT_EQ(chdir(before.c_str()), 0);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("module ./libLevelModule.so"), std::string::npos) << outcome.out;
+}
+
+// Integers beyond 32 bits would reach the module cut to their low bits.
+TEST(LevelhostCli, IntegersOutsideThirtyTwoBitsAreRefusedByName) {
+    const struct {
+        const char* call;
+        int status;
+        const char* message;  // on standard error (status 1) or as a script error
+    } cases[] = {
+        {"host.add_exp(p, 3000000000)", 1,
+         "host.add_exp: argument 2 (3000000000) does not fit a 32-bit integer"},
+        {"host.add_exp(p, 10, 5000000000)", 1,
+         "host.add_exp: argument 3 (5000000000) does not fit an unsigned 32-bit integer"},
+        {"host.add_exp(p, 10, -1)", 1, "host.add_exp: argument 3 (-1) does not fit"},
+        {"host.upgrade_exp(4294967298)", 1, "host.upgrade_exp: argument 1 (4294967298)"},
+        {"zo_role_upgrade_exp(4294967298)", 0, "zo_role_upgrade_exp argument 1 not int"},
+        {"zo_addexp(p, 100, 5000000000)", 0, "zo_addexp argument 3 not int"},
+        {"zo_addexp(p, -2147483649, 0)", 0, "zo_addexp argument 2 not int"},
+    };
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        const std::string scenario =
+            dir.Write("range.lua", std::string("local p = host.player{}\n") + c.call + "\n");
+        const Outcome outcome = RunLevelhostArgs({"--json", "--resources", CliData(), scenario});
+        EXPECT_EQ(outcome.status, c.status) << c.call << "\n" << outcome.err;
+        const std::string& where = c.status == 0 ? outcome.out : outcome.err;
+        EXPECT_NE(where.find(c.message), std::string::npos) << c.call << "\n" << where;
+        // Nothing was granted with a cut value.
+        EXPECT_EQ(outcome.out.find("[175,"), std::string::npos) << c.call;
+    }
+}
+
+TEST(LevelhostCli, ReadableTranscriptNamesNumbersAndEndsWithASummary) {
+    const Outcome outcome = RunLevelhostArgs({"--resources", CliData(), CliData() + "levelup.lua"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (const char* text : {
+             "[175, 0, 150]   # experience granted: reason 0, amount 150",
+             "[50, 1, 2, 150, 0]   # level changed: old level 1, new level 2, increase 150, reason 0",
+             "\"2001\" [2]   # new level: level 2",
+             "\"2003\" [150]   # experience gained: amount 150",
+             "\"2004\" [10, 2.0]   # experience with a multiplier: amount 10, multiplier 2.0",
+         }) {
+        EXPECT_NE(outcome.out.find(text), std::string::npos) << text << "\n" << outcome.out;
+    }
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "summary: 1 player, 2 grants, 1 level-up, 1 error");
+    // JSON output stays one event per line, with no summary.
+    const Outcome json =
+        RunLevelhostArgs({"--json", "--resources", CliData(), CliData() + "levelup.lua"});
+    EXPECT_EQ(json.out.find("summary"), std::string::npos);
+}
+
 TEST(LevelhostCli, FailedInitPrintsTheModulesLinesAndExitsOne) {
     const Outcome outcome = RunLevelhostArgs(
         {"--json", "--module", HostDir() + "fixtures/levelhost_fixture_failing_init.so"});
@@ -164,6 +250,9 @@ TEST(LevelhostCli, WithoutArgumentsItRunsTheBundledDemo) {
                              "sysinfo      2.1 kind 1 \"2001\" [2]", "-> at the top: level 60"}) {
         EXPECT_NE(outcome.out.find(text), std::string::npos) << text;
     }
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("summary: 1 player, ", 0), 0u) << lines.back();
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ ObjectId Host::CreatePlayer(const std::vector<std::pair<std::string, Value>>& pr
         kernel_.HostSet(id, property.first.c_str(), property.second);
     }
     kernel_.LoadObject(id);
+    ++playerCount_;
     return id;
 }
 

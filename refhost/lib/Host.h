@@ -68,6 +68,8 @@ public:
     // Properties the class lacks, or values of another type, are an error:
     // the zero id with Error() set, and no "OnLoad".
     ObjectId CreatePlayer(const std::vector<std::pair<std::string, Value>>& properties = {});
+    // How many players CreatePlayer has made.
+    int PlayerCount() const { return playerCount_; }
 
     // ---- Scenarios ----------------------------------------------------------
     // Runs a Lua scenario with the `host` table and `print`. False with
@@ -87,6 +89,7 @@ private:
     SiblingSet siblings_;
     ModuleLoader loader_;
     IModule* module_ = nullptr;
+    int playerCount_ = 0;
     std::function<void(const std::string&)> printSink_;
     std::string error_;
 };

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -51,17 +52,29 @@ bool ObjectArg(lua_State* L, int index, ObjectId& id, const char* what, std::str
     return false;
 }
 
+// The range an integer argument must fit: the C++ type the call passes it as.
+struct IntRange {
+    lua_Integer min;
+    lua_Integer max;
+    const char* name;
+};
+constexpr IntRange kInt32{INT32_MIN, INT32_MAX, "a 32-bit integer"};
+constexpr IntRange kUInt32{0, UINT32_MAX, "an unsigned 32-bit integer"};
+
 bool IntegerArg(lua_State* L, int index, lua_Integer& value, const char* what, std::string& error,
-                bool optional = false, lua_Integer fallback = 0) {
+                const IntRange& range = kInt32, bool optional = false) {
     if (optional && lua_isnoneornil(L, index)) {
-        value = fallback;
+        value = 0;
         return true;
     }
-    if (lua_isinteger(L, index)) {
-        value = lua_tointeger(L, index);
-        return true;
+    const std::string argument = std::string(what) + ": argument " + std::to_string(index);
+    if (!lua_isinteger(L, index)) {
+        error = argument + " must be an integer";
+        return false;
     }
-    error = std::string(what) + ": argument " + std::to_string(index) + " must be an integer";
+    value = lua_tointeger(L, index);
+    if (value >= range.min && value <= range.max) return true;
+    error = argument + " (" + std::to_string(value) + ") does not fit " + range.name;
     return false;
 }
 
@@ -310,7 +323,7 @@ int AddExp(lua_State* L, Host& host, std::string& error) {
     lua_Integer amount = 0, reason = 0;
     if (!ObjectArg(L, 1, id, "host.add_exp", error) ||
         !IntegerArg(L, 2, amount, "host.add_exp", error) ||
-        !IntegerArg(L, 3, reason, "host.add_exp", error, true, 0)) {
+        !IntegerArg(L, 3, reason, "host.add_exp", error, kUInt32, true)) {
         return -1;
     }
     ILevelSystem* module = Module(host, "host.add_exp", error);
@@ -325,7 +338,7 @@ int ExpMul(lua_State* L, Host& host, std::string& error) {
     ObjectId id;
     lua_Integer reason = 0;
     if (!ObjectArg(L, 1, id, "host.exp_mul", error) ||
-        !IntegerArg(L, 2, reason, "host.exp_mul", error, true, 0)) {
+        !IntegerArg(L, 2, reason, "host.exp_mul", error, kUInt32, true)) {
         return -1;
     }
     ILevelSystem* module = Module(host, "host.exp_mul", error);

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -89,8 +90,12 @@ public:
         if (index < 1 || index > count_) return Value();
         return ScriptEngine::ToValue(L_, index);
     }
+    // An int argument is a Lua integer within 32 bits: a larger one would
+    // reach the module cut to its low bits.
     bool ArgIsInt(int index) const override {
-        return index >= 1 && index <= count_ && lua_isinteger(L_, index);
+        if (index < 1 || index > count_ || !lua_isinteger(L_, index)) return false;
+        const lua_Integer value = lua_tointeger(L_, index);
+        return value >= INT32_MIN && value <= INT32_MAX;
     }
 
 private:

@@ -125,6 +125,57 @@ std::string ReadableArgs(const std::vector<Value>& args) {
     return out + "]";
 }
 
+// What the level module's commands and messages mean, and what their
+// arguments are, for the readable form.
+struct Meaning {
+    const char* what;
+    const char* args[4];
+};
+
+const Meaning* CommandMeaning(const std::vector<Value>& args) {
+    static const Meaning kGranted{"experience granted", {"reason", "amount"}};
+    static const Meaning kLevelChanged{"level changed",
+                                       {"old level", "new level", "increase", "reason"}};
+    if (args.empty() || args[0].type != VTYPE_INT) return nullptr;
+    if (args[0].i == 175) return &kGranted;
+    if (args[0].i == 50) return &kLevelChanged;
+    return nullptr;
+}
+
+const Meaning* MessageMeaning(const std::string& id) {
+    static const struct {
+        const char* id;
+        Meaning meaning;
+    } kMessages[] = {
+        {"2001", {"new level", {"level"}}},
+        {"2003", {"experience gained", {"amount"}}},
+        {"2004", {"experience with a multiplier", {"amount", "multiplier"}}},
+        {"2005", {"guild area bonus", {"bonus"}}},
+        {"2007", {"experience gained (reason 7)", {"amount"}}},
+        {"17016", {"anti-addiction: experience halved", {}}},
+        {"17018", {"anti-addiction: no experience", {}}},
+    };
+    for (const auto& message : kMessages) {
+        if (id == message.id) return &message.meaning;
+    }
+    return nullptr;
+}
+
+// "   # level changed: old level 1, new level 2, ...", naming the arguments
+// from `first` on; "" for an unknown command or message.
+std::string MeaningText(const Meaning* meaning, const std::vector<Value>& args, size_t first) {
+    if (meaning == nullptr) return "";
+    std::string out = std::string("   # ") + meaning->what;
+    const char* separator = ": ";
+    for (size_t k = first, name = 0; k < args.size() && name < 4 && meaning->args[name]; ++k, ++name) {
+        out += separator;
+        out += meaning->args[name];
+        out += " " + ReadableValue(args[k]);
+        separator = ", ";
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string Event::ToJson() const {
@@ -182,10 +233,12 @@ std::string Event::ToText() const {
     case EventKind::ScriptError: out += AnsiToUtf8(text); break;
     case EventKind::Command:
         out += "to " + ObjectText(object) + " from " + ObjectText(sender) + " " + ReadableArgs(args);
+        out += MeaningText(CommandMeaning(args), args, 1);
         break;
     case EventKind::SysInfo:
         out += ObjectText(object) + " kind " + std::to_string(sysKind) + " \"" + AnsiToUtf8(id) +
                "\" " + ReadableArgs(args);
+        out += MeaningText(MessageMeaning(id), args, 0);
         break;
     case EventKind::RunScript:
         out += AnsiToUtf8(file) + " " + AnsiToUtf8(function) + " " + ReadableArgs(args);
