@@ -3,4 +3,6 @@
 #  - levelhost_memcheck_*: levelhost runs the bundled demo under valgrind
 #    memcheck (valgrind.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/replay.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/valgrind.cmake)
+if(LEVELMODULE_BUILD_REFHOST)
+  include(${CMAKE_CURRENT_LIST_DIR}/valgrind.cmake)
+endif()

@@ -26,15 +26,14 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string HostDir() {
-    const std::string path = testpaths::kLevelhost;
-    return path.substr(0, path.find_last_of('/') + 1);
+std::string FixtureModule(const char* name) {
+    return std::string(testpaths::kFixtureModules) + "/levelhost_fixture_" + name + ".so";
 }
 
 std::string CliData() { return std::string(testpaths::kTestData) + "/refhost/cli/"; }
 
 TEST(LevelhostCli, OptionsAndExitStatuses) {
-    const std::string wrongVersion = HostDir() + "fixtures/levelhost_fixture_wrong_version.so";
+    const std::string wrongVersion = FixtureModule("wrong_version");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -80,7 +79,7 @@ TEST(LevelhostCli, OptionsAndExitStatuses) {
 // own: a module whose curve ignores the files gives its curve, and the check
 // says that this module reads the files otherwise.
 TEST(LevelhostCli, CurveAndCheckUseTheModuleTheyAreGiven) {
-    const std::string fixed = HostDir() + "fixtures/levelhost_fixture_fixed_curve.so";
+    const std::string fixed = FixtureModule("fixed_curve");
     const Outcome curve = RunLevelhostArgs({"curve", "--module", fixed});
     EXPECT_EQ(curve.status, 0) << curve.err;
     EXPECT_NE(curve.out.find("level curve: MaxLevel 4\n"), std::string::npos) << curve.out;
@@ -94,7 +93,7 @@ TEST(LevelhostCli, CurveAndCheckUseTheModuleTheyAreGiven) {
               std::string::npos)
         << check.out;
 
-    const std::string failing = HostDir() + "fixtures/levelhost_fixture_failing_init.so";
+    const std::string failing = FixtureModule("failing_init");
     const Outcome failed = RunLevelhostArgs({"curve", "--module", failing});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.out, "");
@@ -192,7 +191,7 @@ TEST(LevelhostCli, ReadableTranscriptNamesNumbersAndEndsWithASummary) {
 
 TEST(LevelhostCli, FailedInitPrintsTheModulesLinesAndExitsOne) {
     const Outcome outcome = RunLevelhostArgs(
-        {"--json", "--module", HostDir() + "fixtures/levelhost_fixture_failing_init.so"});
+        {"--json", "--module", FixtureModule("failing_init")});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(Lines(outcome.out),
               (std::vector<std::string>{

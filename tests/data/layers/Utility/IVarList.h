@@ -1,0 +1,3 @@
+// fixture: a contract inside Utility/
+#pragma once
+#include "host/IKernel.h"

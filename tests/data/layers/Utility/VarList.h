@@ -1,0 +1,3 @@
+// fixture: a utility unit
+#pragma once
+#include "Utility/IVarList.h"

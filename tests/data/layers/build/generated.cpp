@@ -1,0 +1,2 @@
+// fixture: build folders are not checked
+#include "level/LevelSystem.h"

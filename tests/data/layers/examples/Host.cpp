@@ -1,0 +1,3 @@
+// fixture: an installed consumer sees the contracts only
+#include "host/IKernel.h"
+#include "Utility/VarList.h"

@@ -1,0 +1,2 @@
+// fixture: a contract
+#pragma once

@@ -1,0 +1,2 @@
+// fixture: skipped with its build folder
+#include "level/LevelSystem.h"

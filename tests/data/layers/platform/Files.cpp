@@ -1,0 +1,2 @@
+// fixture: the platform layer knows no contract
+#include "Utility/IVarList.h"

@@ -1,0 +1,3 @@
+// fixture: the reference host builds the module itself
+#include "Utility/VarList.h"
+#include "level/LevelSystem.h"

@@ -1,0 +1,1 @@
+// fixture: a source outside every layer

@@ -1,0 +1,3 @@
+// fixture: tests may include anything
+#include "level/LevelSystem.h"
+#include "refhost/lib/Curve.cpp"
