@@ -24,7 +24,7 @@ constexpr int kExitUsage = 2;
 const char kUsage[] =
     "usage: levelhost [--module PATH] [--resources DIR] [--json] [SCENARIO.lua]\n"
     "       levelhost check [--module PATH] [--resources DIR] [--json]\n"
-    "       levelhost curve [--module PATH] [--resources DIR] [--svg FILE]\n"
+    "       levelhost curve [--module PATH] [--resources DIR] [--csv | --json] [--svg FILE] [--log]\n"
     "\n"
     "Loads the level module like a game server (version check, factory list,\n"
     "Create, Init, AfterInit), creates the classes \"player\" and \"BaseScene\"\n"
@@ -47,8 +47,9 @@ const char kUsage[] =
     "check: lists every line of DIR/Rule/LevelDefine.ini that the module ignores\n"
     "or misreads, the holes and falls of the level curve, and what\n"
     "DIR/Struct/LevelSystem.xml lacks; exit 0 clean, 1 findings, 2 a file missing.\n"
-    "curve: prints the experience per level and the total from level 1; --svg\n"
-    "writes the chart. See docs/designers.md.\n";
+    "curve: prints the experience per level and the total from level 1 as a table,\n"
+    "or every level as CSV (--csv) or JSON (--json); --svg writes the chart, with a\n"
+    "logarithmic experience axis under --log. See docs/designers.md.\n";
 
 struct Options {
     std::string module = LEVELMODULE_DEFAULT_MODULE;
@@ -252,14 +253,16 @@ int Run(const Options& options) {
     return status;
 }
 
-// Options of `check` and `curve`: --module PATH, --resources DIR, and
-// --json (check) or --svg FILE (curve). Returns -1 on success, else the exit
-// status.
+// Options of `check` and `curve`: --module PATH, --resources DIR, --json,
+// and for curve --csv, --svg FILE and --log. Returns -1 on success, else the
+// exit status.
 struct DesignerOptions {
     std::string module = LEVELMODULE_DEFAULT_MODULE;
     std::string resources = LEVELMODULE_DEFAULT_RESOURCES;
     std::string svg;
     bool json = false;
+    bool csv = false;
+    bool log = false;
     bool help = false;
 };
 
@@ -271,8 +274,12 @@ int ParseDesignerArguments(const std::string& command, int argc, char** argv,
             arg == "--module" || arg == "--resources" || (arg == "--svg" && command == "curve");
         if (arg == "--help" || arg == "-h") {
             options.help = true;
-        } else if (arg == "--json" && command == "check") {
+        } else if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--csv" && command == "curve") {
+            options.csv = true;
+        } else if (arg == "--log" && command == "curve") {
+            options.log = true;
         } else if (takesValue) {
             if (i + 1 >= argc || argv[i + 1][0] == 0) return UsageError(arg + " needs a value");
             (arg == "--svg" ? options.svg : arg == "--module" ? options.module : options.resources) =
@@ -288,6 +295,7 @@ int ParseDesignerArguments(const std::string& command, int argc, char** argv,
         }
     }
     if (options.resources.empty()) return UsageError("--resources needs a directory");
+    if (options.csv && options.json) return UsageError("curve prints --csv or --json, not both");
     return -1;
 }
 
@@ -301,7 +309,15 @@ int RunDesignerCommand(const std::string& command, int argc, char** argv) {
     }
     if (command == "check")
         return refhost::RunDataCheck(options.module, options.resources, options.json, stdout);
-    return refhost::RunLevelCurve(options.module, options.resources, options.svg, stdout, stderr);
+    refhost::CurveOptions curve;
+    curve.module = options.module;
+    curve.resources = options.resources;
+    curve.svg = options.svg;
+    curve.format = options.csv    ? refhost::CurveFormat::Csv
+                   : options.json ? refhost::CurveFormat::Json
+                                  : refhost::CurveFormat::Table;
+    curve.log = options.log;
+    return refhost::RunLevelCurve(curve, stdout, stderr);
 }
 
 }  // namespace

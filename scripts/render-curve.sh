@@ -3,15 +3,16 @@
 # (`levelhost curve --svg`) and renders that chart in headless Chromium to a
 # PNG: proof that a real browser draws it, and a picture to look at.
 #
-#   scripts/render-curve.sh [RESOURCES_DIR] [OUT.png]
+#   scripts/render-curve.sh [RESOURCES_DIR] [OUT.png] [CURVE OPTIONS...]
 #
 # Defaults: the bundled resources/ and build/curve/curve.png; the SVG is
-# written beside the PNG. Installs chromium when it is missing (large; the
+# written beside the PNG. Further options go to `levelhost curve` (--log). Installs chromium when it is missing (large; the
 # test command does not need it).
 set -euo pipefail
 resources=$(realpath "${1:-$(dirname "$0")/../resources}")
 png=$(realpath -m "${2:-$(dirname "$0")/../build/curve/curve.png}")
 svg="${png%.png}.svg"
+shift $(( $# < 2 ? $# : 2 ))
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh chromium
 build=${BUILD_DIR:-build/release}
@@ -21,13 +22,14 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j "$(nproc)" --target levelhost LevelModule >/dev/null
 mkdir -p "$(dirname "$png")"
-"$build/refhost/levelhost" curve --resources "$resources" --svg "$svg" >/dev/null
+"$build/refhost/levelhost" curve --resources "$resources" --svg "$svg" "$@" >/dev/null
+height=$(sed -n 's/.*<svg [^>]*height="\([0-9]*\)".*/\1/p' "$svg" | head -1)
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 rm -f "$png"
 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
   --disable-background-networking --disable-component-update --disable-sync \
-  --user-data-dir="$profile" --window-size=960,600 --screenshot="$png" "file://$svg" \
+  --user-data-dir="$profile" --window-size=960,"${height:-720}" --screenshot="$png" "file://$svg" \
   >/dev/null 2>&1
 if [ ! -s "$png" ]; then
   echo "render-curve: chromium wrote no screenshot of $svg" >&2

@@ -1,10 +1,13 @@
-// levelhost curve: the curve as the module loads it (stops, reachability,
-// totals, the cut tail), its table, the SVG as well-formed XML with both
-// series and the stops marked, and the command's exit statuses.
+// levelhost curve: the curve as the module answers it (stops, reachability,
+// totals, the cut tail), its table, CSV and JSON, the chart as well-formed
+// XML (two panels, stops and unreachable levels marked, linear and log
+// axes), and the command's outputs and exit statuses.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,32 +120,80 @@ std::map<std::string, int> ParseSvg(const std::string& svg) {
     return counts;
 }
 
-TEST(LevelCurve, SvgIsWellFormedWithAxesBothSeriesAndStops) {
+std::string Svg(const std::string& ini, refhost::chart::AxisScale scale) {
+    return refhost::RenderCurveSvg(Load(ini), scale);
+}
+
+TEST(LevelCurve, SvgHasTwoPanelsOneAxisEachStopsAndUnreachableLevels) {
     const struct {
         const char* name;
         std::string ini;
-        int costLines, totalLines, stops;
+        int costLines, unreachableLines, totalLines, stopBands, unreachableBands;
     } cases[] = {
-        // Cost line 2..3 and the lone level 5 (a dot); total 1..3; stops 4, 6..7.
-        {"holes", kHoles, 2, 1, 2},
+        // Cost line 2..3, the lone unreachable level 5 (a dot); total 1..3;
+        // stops 4 and 6..7 and the unreachable range 4..7, in each panel.
+        {"holes", kHoles, 1, 0, 1, 4, 2},
+        // Levels 5..6 and 8..9 cost something but nobody reaches them.
+        {"unreachable run", "[PlayerLevelDefine]\nMaxLevel=9\n[PlayerLevelUpgradeExp]\n"
+                            "2=10\n3=20\n5=30\n6=40\n7=-1\n8=50\n9=60\n",
+         1, 2, 1, 4, 2},
         {"bundled", TempDir::Read(std::string(testpaths::kSourceDir) + "/resources/Rule/LevelDefine.ini"),
-         1, 1, 0},
-        {"no levels", "[PlayerLevelDefine]\nMaxLevel=0\n", 0, 0, 0},
-        // All 100 levels cost 0: level 1 alone is reachable, level 2 is the stop.
-        {"refused MaxLevel", "[PlayerLevelDefine]\nMaxLevel=-7\n", 0, 1, 1},
+         1, 0, 1, 0, 0},
+        {"no levels", "[PlayerLevelDefine]\nMaxLevel=0\n", 0, 0, 0, 0, 0},
+        // All 100 levels cost 0: level 1 alone is reachable (a dot), 2 is the stop.
+        {"refused MaxLevel", "[PlayerLevelDefine]\nMaxLevel=-7\n", 0, 0, 0, 2, 0},
     };
     for (const auto& c : cases) {
-        const std::string svg = refhost::RenderCurveSvg(Load(c.ini));
-        std::map<std::string, int> counts = ParseSvg(svg);
-        EXPECT_EQ(counts["polyline.series-cost"], c.costLines) << c.name;
-        EXPECT_EQ(counts["polyline.series-total"], c.totalLines) << c.name;
-        EXPECT_EQ(counts["rect.stop"], c.stops) << c.name;
-        EXPECT_EQ(counts["text.axis-title"], 3) << c.name;
-        for (const char* axis : {"g.axis axis-cost", "g.axis axis-total", "g.axis axis-level"})
-            EXPECT_EQ(counts[axis], 1) << c.name << " " << axis;
-        EXPECT_EQ(svg.find_first_of("\x80\xFF"), std::string::npos) << c.name;
-        EXPECT_EQ(svg.find("nan"), std::string::npos) << c.name;
+        for (const auto scale : {refhost::chart::AxisScale::Linear, refhost::chart::AxisScale::Log}) {
+            const bool log = scale == refhost::chart::AxisScale::Log;
+            const std::string what = std::string(c.name) + (log ? " (log)" : "");
+            const std::string svg = Svg(c.ini, scale);
+            std::map<std::string, int> counts = ParseSvg(svg);
+            EXPECT_EQ(counts["g.panel panel-cost"], 1) << what;
+            EXPECT_EQ(counts["g.panel panel-total"], 1) << what;
+            EXPECT_EQ(counts[log ? "g.axis axis-y axis-log" : "g.axis axis-y"], 2) << what;
+            EXPECT_EQ(counts["g.axis axis-x"], 2) << what;
+            EXPECT_EQ(counts["text.axis-title"], 3) << what;
+            EXPECT_EQ(counts["polyline.series-cost"], c.costLines) << what;
+            EXPECT_EQ(counts["polyline.series-cost-unreachable"], c.unreachableLines) << what;
+            EXPECT_EQ(counts["polyline.series-total"], c.totalLines) << what;
+            EXPECT_EQ(counts["rect.stop"], c.stopBands) << what;
+            EXPECT_EQ(counts["rect.unreachable"], c.unreachableBands) << what;
+            EXPECT_EQ(counts["text.band-label"] > 0, c.stopBands > 0) << what;
+            EXPECT_EQ(svg.find_first_of("\x80\xFF"), std::string::npos) << what;
+            for (const char* bad : {"nan", "inf"}) EXPECT_EQ(svg.find(bad), std::string::npos) << what;
+        }
     }
+    EXPECT_NE(Svg(kHoles, refhost::chart::AxisScale::Linear).find(">unreachable from level 4</text>"),
+              std::string::npos);
+}
+
+// The y coordinates of a series' first polyline.
+std::vector<double> PolylineYs(const std::string& svg, const std::string& cls) {
+    std::vector<double> ys;
+    const size_t at = svg.find("<polyline class=\"" + cls + "\"");
+    if (at == std::string::npos) return ys;
+    const size_t from = svg.find("points=\"", at) + 8;
+    std::istringstream points(svg.substr(from, svg.find('"', from) - from));
+    for (std::string xy; points >> xy;) ys.push_back(std::stod(xy.substr(xy.find(',') + 1)));
+    return ys;
+}
+
+// On the bundled 60-level curve the first levels cost a thousandth of the
+// last: on a linear axis they lie flat on the bottom, on the logarithmic
+// axis they spread over the panel.
+TEST(LevelCurve, LogAxisSeparatesTheCheapLevels) {
+    const std::string ini =
+        TempDir::Read(std::string(testpaths::kSourceDir) + "/resources/Rule/LevelDefine.ini");
+    auto spread = [&](refhost::chart::AxisScale scale) {
+        const std::vector<double> ys = PolylineYs(Svg(ini, scale), "series-cost");
+        EXPECT_GE(ys.size(), 24u);
+        if (ys.size() < 24) return 0.0;
+        const auto [low, high] = std::minmax_element(ys.begin(), ys.begin() + 24);
+        return *high - *low;
+    };
+    EXPECT_LT(spread(refhost::chart::AxisScale::Linear), 20.0);
+    EXPECT_GT(spread(refhost::chart::AxisScale::Log), 100.0);
 }
 
 int RunLevelhost(const std::string& arguments, std::string& output) {
@@ -153,6 +204,8 @@ int RunLevelhost(const std::string& arguments, std::string& output) {
 
 TEST(LevelCurve, CommandLine) {
     TempDir dir;
+    dir.Write("holes/Rule/LevelDefine.ini", kHoles);
+    const std::string holes = "'" + dir.Path() + "holes'";
     const std::string svg = dir.Path() + "curve.svg";
     const struct {
         std::string arguments;
@@ -161,10 +214,20 @@ TEST(LevelCurve, CommandLine) {
     } cases[] = {
         {"curve --svg '" + svg + "'", 0, "chart written to"},
         {"curve", 0, "       60        886220             9689020\n"},
+        {"curve --csv", 0, "level,experience,total_from_level_1,status\n1,,0,reachable\n2,100,100,"},
+        {"curve --csv", 0, "\n60,886220,9689020,reachable\n"},
+        // Every level, the summarised tail included.
+        {"curve --csv --resources " + holes, 0,
+         "4,0,,stop\n5,300,,unreachable\n6,-5,,stop\n7,0,,stop\n8,0,,stop\n"},
+        {"curve --json --resources " + holes, 0,
+         "{\"max_level\":8,\"notes\":[],\"levels\":[\n"
+         "  {\"level\":1,\"experience\":null,\"total\":0,\"status\":\"reachable\"},\n"},
+        {"curve --json --resources " + holes, 0,
+         "  {\"level\":8,\"experience\":0,\"total\":null,\"status\":\"stop\"}\n]}\n"},
         {"curve --resources '" + dir.Path() + "'", 2, "cannot read"},
-        {"curve --svg /nonexistent/dir/curve.svg", 1, "cannot write /nonexistent/dir/curve.svg"},
-        {"curve --json", 2, "unknown argument for curve: --json"},
+        {"curve --csv --json", 2, "--csv or --json, not both"},
         {"curve --svg", 2, "--svg needs a value"},
+        {"check --log", 2, "unknown argument for check: --log"},
     };
     for (const auto& c : cases) {
         std::string output;
@@ -172,6 +235,20 @@ TEST(LevelCurve, CommandLine) {
         EXPECT_NE(output.find(c.output), std::string::npos) << c.arguments << "\n" << output;
     }
     EXPECT_EQ(ParseSvg(TempDir::Read(svg))["polyline.series-total"], 1);
+
+    const testsupport::LevelhostRun log =
+        testsupport::RunLevelhostArgs({"curve", "--csv", "--log", "--svg", svg});
+    EXPECT_EQ(log.status, 0) << log.err;
+    EXPECT_EQ(log.out.rfind("level,experience", 0), 0u) << "CSV alone on standard output";
+    EXPECT_EQ(ParseSvg(TempDir::Read(svg))["g.axis axis-y axis-log"], 2);
+
+    // A chart that cannot be written is the only output.
+    const testsupport::LevelhostRun missing =
+        testsupport::RunLevelhostArgs({"curve", "--svg", "/nonexistent/dir/curve.svg"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err,
+              "levelhost curve: cannot write /nonexistent/dir/curve.svg: No such file or directory\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/Files.h"
 #include "refhost/lib/Host.h"
+#include "refhost/lib/Json.h"
 #include "refhost/lib/LevelCurve.h"
 
 namespace refhost {
@@ -17,23 +18,6 @@ constexpr size_t kQuotedLength = 40;
 
 std::string WithSlash(const std::string& directory) {
     return directory.empty() || directory.back() == '/' ? directory : directory + '/';
-}
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 void PrintText(const std::vector<DataFinding>& findings, size_t files, FILE* out) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "Utility/IniFile.h"
 #include "platform/Files.h"
@@ -52,6 +53,11 @@ void FillLevels(ILevelSystem& levels, LevelCurve& curve) {
         entry.total = reachable ? total : 0;
         curve.levels.push_back(entry);
     }
+}
+
+int CannotWrite(const std::string& path, FILE* err) {
+    std::fprintf(err, "levelhost curve: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return 1;
 }
 
 std::string Padded(const std::string& text, size_t width) {
@@ -134,27 +140,32 @@ std::string FormatCurveTable(const LevelCurve& curve) {
     return text;
 }
 
-int RunLevelCurve(const std::string& modulePath, const std::string& resources,
-                  const std::string& svgPath, FILE* out, FILE* err) {
+int RunLevelCurve(const CurveOptions& options, FILE* out, FILE* err) {
     LevelCurve curve;
     std::string error;
-    const CurveLoad loaded = LoadLevelCurve(modulePath, resources, curve, error);
+    const CurveLoad loaded = LoadLevelCurve(options.module, options.resources, curve, error);
     if (loaded != CurveLoad::Loaded) {
         std::fprintf(err, "levelhost curve: %s\n", error.c_str());
         return loaded == CurveLoad::NoFile ? 2 : 1;
     }
-    std::fputs(FormatCurveTable(curve).c_str(), out);
-    if (svgPath.empty()) return 0;
-    const std::string svg = RenderCurveSvg(curve);
-    FILE* file = std::fopen(svgPath.c_str(), "wb");
-    const bool written = file != nullptr && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
-    const bool closed = file != nullptr && std::fclose(file) == 0;
-    if (!written || !closed) {
-        std::fprintf(err, "levelhost curve: cannot write %s: %s\n", svgPath.c_str(),
-                     std::strerror(errno));
-        return 1;
+    // The chart's file is opened before anything is printed, so that a path
+    // that cannot be written is the only output.
+    std::unique_ptr<FILE, int (*)(FILE*)> chart(nullptr, &std::fclose);
+    if (!options.svg.empty()) {
+        chart.reset(std::fopen(options.svg.c_str(), "wb"));
+        if (!chart) return CannotWrite(options.svg, err);
     }
-    std::fprintf(out, "chart written to %s\n", svgPath.c_str());
+    const std::string text = options.format == CurveFormat::Csv    ? FormatCurveCsv(curve)
+                             : options.format == CurveFormat::Json ? FormatCurveJson(curve)
+                                                                   : FormatCurveTable(curve);
+    std::fputs(text.c_str(), out);
+    if (!chart) return 0;
+    const auto scale = options.log ? chart::AxisScale::Log : chart::AxisScale::Linear;
+    const std::string svg = RenderCurveSvg(curve, scale);
+    const bool written = std::fwrite(svg.data(), 1, svg.size(), chart.get()) == svg.size();
+    if (std::fclose(chart.release()) != 0 || !written) return CannotWrite(options.svg, err);
+    if (options.format == CurveFormat::Table)
+        std::fprintf(out, "chart written to %s\n", options.svg.c_str());
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // LevelCurve: what `levelhost curve` shows a game designer, the experience
-// each level costs and the total from level 1, as a text table and as an SVG
-// chart written by hand (no plotting library).
+// each level costs and the total from level 1, as a text table, CSV or JSON,
+// and as a chart (Chart.h).
 //
 // The curve is what a level module answers through ILevelSystem
 // (GetMaxLevel, GetUpgradeExp) once it has loaded a resource directory: the
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "module/ILevelSystem.h"
+#include "refhost/lib/Chart.h"
 
 namespace refhost {
 
@@ -60,18 +61,39 @@ CurveLoad LoadLevelCurve(const std::string& modulePath, const std::string& resou
 // notes first.
 std::string FormatCurveTable(const LevelCurve& curve);
 
-// A 960 x 600 SVG document: levels along x, the cost on the left axis, the
-// total on the right axis, stops as red bands. Well-formed XML, ASCII only.
-std::string RenderCurveSvg(const LevelCurve& curve);
+// Every level 1..maxLevel (the tail included) as CSV with a header line:
+// level, experience (empty for level 1), total from level 1 (empty when
+// unreachable), status ("reachable", "stop" or "unreachable").
+std::string FormatCurveCsv(const LevelCurve& curve);
+// One JSON document: max_level, notes, and the rows of the CSV as objects
+// (null for the empty cells).
+std::string FormatCurveJson(const LevelCurve& curve);
+
+// The chart (see Chart.h): the cost per level and the total from level 1 as
+// two panels over the levels, on a linear or a logarithmic experience axis;
+// stops as red bands, the levels above the first stop under a grey band
+// labelled "unreachable from level N", their costs drawn muted.
+chart::Chart CurveChart(const LevelCurve& curve, chart::AxisScale scale);
+std::string RenderCurveSvg(const LevelCurve& curve,
+                           chart::AxisScale scale = chart::AxisScale::Linear);
 
 // "7" or "7..9": how levels are named in the table and the chart.
 std::string LevelRange(int32_t from, int32_t to);
 
-// `levelhost curve`: prints the table to `out` and, when `svgPath` is not
-// empty, writes the chart there. 0 done, 1 the module failed or the chart
-// could not be written, 2 the level definition file is missing (messages on
-// `err`).
-int RunLevelCurve(const std::string& modulePath, const std::string& resources,
-                  const std::string& svgPath, FILE* out, FILE* err);
+enum class CurveFormat { Table, Csv, Json };
+
+struct CurveOptions {
+    std::string module;     // the module library
+    std::string resources;  // the resource directory
+    std::string svg;        // where to write the chart; empty: no chart
+    CurveFormat format = CurveFormat::Table;
+    bool log = false;  // a logarithmic experience axis
+};
+
+// `levelhost curve`: prints the curve to `out` in the chosen format and,
+// when a chart is asked for, writes it. Every error is one line on `err`,
+// before anything is printed: 1 the module failed or the chart cannot be
+// written, 2 the level definition file is missing.
+int RunLevelCurve(const CurveOptions& options, FILE* out, FILE* err);
 
 }  // namespace refhost

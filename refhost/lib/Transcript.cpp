@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "refhost/lib/Json.h"
+
 namespace refhost {
 
 const char* EventName(EventKind kind) {
@@ -35,28 +37,6 @@ std::string FloatNumber(float v) {
     size_t e = out.find_first_of("eE");
     if (e != std::string::npos && out.find('.') == std::string::npos) out.insert(e, ".0");
     return out;
-}
-
-void AppendJsonString(std::string& out, const std::string& utf8) {
-    out += '"';
-    for (unsigned char c : utf8) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                out += escape;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
 }
 
 std::string HexBytes(const std::string& bytes) {
