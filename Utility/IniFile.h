@@ -88,7 +88,9 @@ public:
     template <typename Visit>
     void ForEachItem(size_t section, Visit&& visit) const {
         if (section >= sections_.size()) return;
-        for (const Item& item : sections_[section].items) visit(item.key.c_str(), item.value.c_str());
+        const Item* item = items_.data() + sections_[section].begin;
+        const Item* const end = item + sections_[section].count;
+        for (; item != end; ++item) visit(text_.get() + item->key, text_.get() + item->value);
     }
     size_t GetTotalItemCount() const;
     // The n-th item counting section by section; false when n >= the total.
@@ -133,27 +135,71 @@ public:
     bool DeleteItem(const char* section, const char* key);
 
 private:
+    // Every string lives in one text block, NUL-terminated: a loaded file's
+    // keys, values and names in place in the file's bytes, edits appended
+    // after them. Entries hold offsets into it (32 bits: a file must be
+    // smaller than 4 GiB) and lengths, which count NULs inside a string.
     struct Item {
-        std::string key;
-        uint32_t hash;
-        std::string value;
+        uint32_t key, keyLength;
+        uint32_t value, valueLength;
     };
+    // Items are grouped by section, in section order: this section's are
+    // items_[begin, begin + count).
     struct Section {
-        std::string name;
-        uint32_t hash;
-        std::vector<Item> items;
+        uint32_t name, nameLength;
+        uint32_t begin, count;
     };
-    class SectionIndex;
+    // Open addressing over entry indexes, for names compared ignoring case.
+    class SlotTable {
+    public:
+        template <typename Matches>
+        uint32_t Find(uint64_t hash, Matches&& matches) const;
+        template <typename HashOf>
+        void Insert(uint64_t hash, uint32_t entry, HashOf&& hashOf);
+        template <typename HashOf>
+        void Reserve(size_t entries, HashOf&& hashOf);
+        void Clear();
 
-    const Section* FindSection(const char* name) const;
-    Section* FindSection(const char* name);
+    private:
+        size_t Home(uint64_t hash) const;
+        std::vector<uint32_t> slots_;  // entry + 1; 0 is a free slot
+        size_t used_ = 0;
+        unsigned bits_ = 0;
+    };
+    class Loader;
+
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    const char* At(uint32_t offset) const { return text_.get() + offset; }
+    uint32_t FindSection(const char* name, size_t length) const;
+    uint32_t FindSection(const char* name) const;
+    uint32_t FindItemIn(uint32_t section, const char* key, size_t length) const;
     const Item* FindItem(const char* section, const char* key) const;
-    Section& SectionForWrite(const char* name);
-    bool ReadFile(std::unique_ptr<char[]>& buffer, size_t& size) const;
-    void ParseBuffer(const char* text, size_t size);
+    void BuildItemIndex() const;
+    uint32_t SectionOfItem(uint32_t item) const;
+    uint64_t SectionHash(uint32_t section) const;
+    uint64_t ItemSlotHash(uint32_t section, uint32_t item) const;
+    uint32_t NewSection(uint32_t name, size_t length);
+    uint32_t SectionForWrite(const char* name);
+    void InsertItem(uint32_t section, const std::string& key, const std::string& value);
+    void SetValue(Item& item, const std::string& value);
+    uint32_t AppendText(const char* text, size_t length);
+    void ReserveText(size_t size);
+    void CompactText();
+    bool ReadFile();
     template <size_t N>
     bool ReadFloats(const char* section, const char* key, float (&out)[N]) const;
 
+    std::unique_ptr<char[]> text_;
+    size_t textSize_ = 0;
+    size_t textCapacity_ = 0;
+    size_t garbage_ = 0;  // bytes of the block no entry uses any more
     std::vector<Section> sections_;
+    std::vector<Item> items_;
+    SlotTable sectionIndex_;  // always current; holds the first of equal names
+    // Built on the first lookup of a key; holds the first item of each key
+    // in each section. Emptied by edits that move items.
+    mutable SlotTable itemIndex_;
+    mutable bool itemIndexBuilt_ = false;
     std::string fileName_;
 };

@@ -2,9 +2,13 @@
 // saved bytes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Utility/IniFile.h"
 #include "tests/support/AllocationCounter.h"
@@ -346,3 +350,139 @@ TEST_F(IniFileTest, SaveReportsFilesThatCannotBeWritten) {
 }
 
 }  // namespace
+
+// The reader against a plain model of the rules (sections and items in
+// vectors, every lookup a scan for the first match ignoring case), over
+// random files that reopen sections in any case and random edits: the items
+// regrouped by section, the index after edits that move or shadow items,
+// and values rewritten with other lengths.
+class IniModel {
+public:
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> items;
+    };
+
+    static bool Same(const std::string& a, const std::string& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    }
+    Section* Find(const std::string& name) {
+        for (Section& s : sections) if (Same(s.name, name)) return &s;
+        return nullptr;
+    }
+    std::pair<std::string, std::string>* FindItem(const std::string& section, const std::string& key) {
+        Section* s = Find(section);
+        if (s == nullptr) return nullptr;
+        for (auto& item : s->items) if (Same(item.first, key)) return &item;
+        return nullptr;
+    }
+    void Write(const std::string& section, const std::string& key, const std::string& value) {
+        Section* s = Find(section);
+        if (s == nullptr) {
+            sections.push_back({section, {}});
+            s = &sections.back();
+        }
+        for (auto& item : s->items) {
+            if (Same(item.first, key)) {
+                item.second = value;
+                return;
+            }
+        }
+        s->items.emplace_back(key, value);
+    }
+    bool Delete(const std::string& section, const std::string& key) {
+        Section* s = Find(section);
+        if (s == nullptr) return false;
+        for (auto it = s->items.begin(); it != s->items.end(); ++it) {
+            if (Same(it->first, key)) {
+                s->items.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string Dump() const {
+        std::string out;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            out += (i ? "|[" : "[") + sections[i].name + "]";
+            for (const auto& item : sections[i].items) out += "|" + item.first + "=" + item.second;
+        }
+        return out;
+    }
+
+    std::vector<Section> sections;
+};
+
+TEST_F(IniFileTest, AgreesWithAScanningModelThroughLoadsAndEdits) {
+    const std::vector<std::string> names = {"A", "a", "B", "b", "Sec", "SEC", "x"};
+    const std::vector<std::string> keys = {"k", "K", "m", "M", "n", "10", "05"};
+    std::mt19937 random(1729);
+    auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    auto value = [&] { return std::string(1 + random() % 12, static_cast<char>('a' + random() % 26)); };
+    for (int round = 0; round < 200; ++round) {
+        IniModel model;
+        std::string text;
+        const int lines = static_cast<int>(random() % 30);
+        std::string current;
+        for (int i = 0; i < lines; ++i) {
+            if (current.empty() || random() % 4 == 0) {
+                current = pick(names);
+                text += "[" + current + "]\n";
+                if (model.Find(current) == nullptr) model.sections.push_back({current, {}});
+                continue;
+            }
+            const std::string key = pick(keys), v = value();
+            text += key + "=" + v + "\n";
+            model.Find(current)->items.emplace_back(key, v);
+        }
+        CIniFile ini = Load(text);
+        ASSERT_EQ(Dump(ini), model.Dump()) << text;
+        for (int edit = 0; edit < 40; ++edit) {
+            const std::string section = pick(names), key = pick(keys);
+            switch (random() % 4) {
+            case 0: {
+                const std::string v = value();
+                ini.WriteString(section.c_str(), key.c_str(), v.c_str());
+                model.Write(section, key, v);
+                break;
+            }
+            case 1:
+                ASSERT_EQ(ini.DeleteItem(section.c_str(), key.c_str()), model.Delete(section, key));
+                break;
+            case 2:
+                ini.AddSection(section.c_str());
+                model.sections.push_back({section, {}});
+                break;
+            default: {
+                const auto* expected = model.FindItem(section, key);
+                const char* got = ini.ReadString(section.c_str(), key.c_str());
+                ASSERT_EQ(got != nullptr, expected != nullptr) << section << " " << key;
+                if (got) {
+                    ASSERT_EQ(got, expected->second);
+                }
+            }
+            }
+            ASSERT_EQ(Dump(ini), model.Dump()) << "round " << round << " edit " << edit << "\n" << text;
+        }
+        size_t total = 0;
+        for (const auto& s : model.sections) total += s.items.size();
+        ASSERT_EQ(ini.GetTotalItemCount(), total);
+    }
+}
+
+TEST_F(IniFileTest, ValuesRewrittenManyTimesKeepTheirNeighbours) {
+    CIniFile ini = Load("[S]\na=first\nb=second\n[T]\nc=third\n");
+    for (int i = 0; i < 20000; ++i) {
+        ini.WriteString("S", "a", std::string(static_cast<size_t>(i % 300), 'x').c_str());
+        ini.WriteString("T", "d", std::to_string(i).c_str());
+    }
+    EXPECT_EQ(ini.ReadString("S", "a"), std::string(19999 % 300, 'x'));
+    EXPECT_STREQ(ini.ReadString("S", "b"), "second");
+    EXPECT_STREQ(ini.ReadString("T", "c"), "third");
+    EXPECT_STREQ(ini.ReadString("T", "d"), "19999");
+    EXPECT_EQ(Dump(ini), "[S]|a=" + std::string(19999 % 300, 'x') + "|b=second|[T]|c=third|d=19999");
+}

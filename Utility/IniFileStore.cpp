@@ -1,0 +1,488 @@
+// CIniFile's storage: the text block, loading, the two name indexes and the
+// edits that change the structure. The typed reads and writes are in
+// IniFile.cpp.
+#include <emmintrin.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "Utility/IniFile.h"
+#include "Utility/IniLines.h"
+#include "platform/Files.h"
+
+namespace {
+
+// Room after the text for the NUL of a last line without a line end.
+constexpr size_t kPadding = 1;
+constexpr size_t kLargestText = UINT32_MAX - kPadding;
+// The text block is compacted when this much of it, and half of it, is unused.
+constexpr size_t kCompactAt = 4096;
+constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+
+uint64_t Load64(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+uint64_t Load32(const char* p) {
+    uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// ASCII A..Z to a..z in each byte of a word; other bytes unchanged.
+uint64_t FoldWord(uint64_t word) {
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t low7 = word & ~kHigh;
+    const uint64_t atLeastA = low7 + 0x3F3F3F3F3F3F3F3Full;     // 'A' + 0x3F = 0x80
+    const uint64_t pastZ = low7 + 0x2525252525252525ull;        // '[' + 0x25 = 0x80
+    const uint64_t upper = atLeastA & ~pastZ & ~word & kHigh;
+    return word | (upper >> 2);
+}
+
+uint64_t Mix(uint64_t hash, uint64_t word) {
+    hash = (((hash << 23) | (hash >> 41)) ^ FoldWord(word)) * kMultiplier;
+    return hash;
+}
+
+// Multiply-rotate over eight-byte words of the case-folded name, seeded with
+// its length: names equal ignoring ASCII case hash equally, and no simple
+// pattern of names (swapped letters, shifted runs) collides by design.
+uint64_t NameHash(const char* text, size_t length) {
+    uint64_t hash = (length + 1) * kMultiplier;
+    const char* p = text;
+    size_t left = length;
+    for (; left >= 8; p += 8, left -= 8) hash = Mix(hash, Load64(p));
+    if (left >= 4) {
+        hash = Mix(hash, Load32(p) | (Load32(p + left - 4) << 32));
+    } else if (left > 0) {
+        const auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+        hash = Mix(hash, byte(0) | (byte(left / 2) << 8) | (byte(left - 1) << 16));
+    }
+    hash ^= hash >> 32;
+    hash *= kMultiplier;
+    return hash ^ (hash >> 29);
+}
+
+unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+bool EqualsIgnoreCase(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Upper bounds of the items and sections a text can hold, from one cheap
+// pass: an item needs a "=", a header a "[". Three bytes at least per line.
+struct Counts {
+    size_t items, sections;
+};
+
+Counts CountEntries(const char* text, size_t size) {
+    size_t equals = 0, brackets = 0, i = 0;
+    const __m128i eq = _mm_set1_epi8('=');
+    const __m128i open = _mm_set1_epi8('[');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        equals += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, eq))));
+        brackets += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open))));
+    }
+    for (; i < size; ++i) equals += text[i] == '=', brackets += text[i] == '[';
+    const size_t lines = size / 3 + 1;
+    return {std::min(equals, lines), std::min(brackets, lines)};
+}
+
+uint32_t Narrow(size_t value) { return static_cast<uint32_t>(value); }
+
+}  // namespace
+
+// ---- SlotTable ---------------------------------------------------------------
+
+size_t CIniFile::SlotTable::Home(uint64_t hash) const {
+    return static_cast<size_t>(hash >> (64 - bits_));
+}
+
+template <typename Matches>
+uint32_t CIniFile::SlotTable::Find(uint64_t hash, Matches&& matches) const {
+    if (used_ == 0) return kNone;
+    const size_t mask = slots_.size() - 1;
+    for (size_t pos = Home(hash);; pos = (pos + 1) & mask) {
+        const uint32_t slot = slots_[pos];
+        if (slot == 0) return kNone;
+        if (matches(slot - 1)) return slot - 1;
+    }
+}
+
+template <typename HashOf>
+void CIniFile::SlotTable::Insert(uint64_t hash, uint32_t entry, HashOf&& hashOf) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) {
+        Reserve(used_ + 1, hashOf);
+        hash = hashOf(entry);
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t pos = Home(hash);
+    while (slots_[pos] != 0) pos = (pos + 1) & mask;
+    slots_[pos] = entry + 1;
+    ++used_;
+}
+
+// Room for `entries` at a load of at most 3/4 (at least twice the entries
+// held, so growing one by one stays linear); the held entries are placed
+// anew.
+template <typename HashOf>
+void CIniFile::SlotTable::Reserve(size_t entries, HashOf&& hashOf) {
+    entries = std::max(entries, used_ * 2);
+    if (entries * 4 <= slots_.size() * 3) return;
+    unsigned bits = 4;
+    while ((size_t{1} << bits) * 3 < entries * 4) ++bits;
+    std::vector<uint32_t> old;
+    old.swap(slots_);
+    slots_.assign(size_t{1} << bits, 0);
+    bits_ = bits;
+    const size_t mask = slots_.size() - 1;
+    for (const uint32_t slot : old) {
+        if (slot == 0) continue;
+        size_t pos = Home(hashOf(slot - 1));
+        while (slots_[pos] != 0) pos = (pos + 1) & mask;
+        slots_[pos] = slot;
+    }
+}
+
+void CIniFile::SlotTable::Clear() {
+    slots_.clear();
+    slots_.shrink_to_fit();
+    used_ = 0;
+    bits_ = 0;
+}
+
+// ---- Names ---------------------------------------------------------------------
+
+uint64_t CIniFile::SectionHash(uint32_t section) const {
+    return NameHash(At(sections_[section].name), sections_[section].nameLength);
+}
+
+// An item's slot depends on its section and its key.
+uint64_t CIniFile::ItemSlotHash(uint32_t section, uint32_t item) const {
+    return NameHash(At(items_[item].key), items_[item].keyLength) ^ ((section + 1) * kMultiplier);
+}
+
+uint32_t CIniFile::FindSection(const char* name, size_t length) const {
+    return sectionIndex_.Find(NameHash(name, length), [&](uint32_t section) {
+        const Section& entry = sections_[section];
+        return entry.nameLength == length && EqualsIgnoreCase(At(entry.name), name, length);
+    });
+}
+
+uint32_t CIniFile::FindSection(const char* name) const {
+    name = name ? name : "";
+    return FindSection(name, std::strlen(name));
+}
+
+uint32_t CIniFile::FindItemIn(uint32_t section, const char* key, size_t length) const {
+    if (!itemIndexBuilt_) BuildItemIndex();
+    const Section& range = sections_[section];
+    const uint64_t hash = NameHash(key, length) ^ ((section + 1) * kMultiplier);
+    return itemIndex_.Find(hash, [&](uint32_t item) {
+        const Item& entry = items_[item];
+        return item - range.begin < range.count && entry.keyLength == length &&
+               EqualsIgnoreCase(At(entry.key), key, length);
+    });
+}
+
+const CIniFile::Item* CIniFile::FindItem(const char* section, const char* key) const {
+    const uint32_t found = FindSection(section);
+    if (found == kNone) return nullptr;
+    key = key ? key : "";
+    const uint32_t item = FindItemIn(found, key, std::strlen(key));
+    return item == kNone ? nullptr : &items_[item];
+}
+
+// Items in file order, each added unless an equal key of its section is
+// already in: the index holds the first match, as a scan would find it.
+void CIniFile::BuildItemIndex() const {
+    itemIndex_.Clear();
+    std::vector<uint32_t> sectionOf(items_.size());
+    for (uint32_t s = 0; s < sections_.size(); ++s)
+        std::fill_n(sectionOf.begin() + sections_[s].begin, sections_[s].count, s);
+    const auto hashOf = [&](uint32_t item) { return ItemSlotHash(sectionOf[item], item); };
+    itemIndex_.Reserve(items_.size(), hashOf);
+    for (uint32_t s = 0; s < sections_.size(); ++s) {
+        const Section& range = sections_[s];
+        for (uint32_t item = range.begin; item < range.begin + range.count; ++item) {
+            const Item& entry = items_[item];
+            const uint64_t hash = ItemSlotHash(s, item);
+            const uint32_t first = itemIndex_.Find(hash, [&](uint32_t other) {
+                return other - range.begin < range.count && items_[other].keyLength == entry.keyLength &&
+                       EqualsIgnoreCase(At(items_[other].key), At(entry.key), entry.keyLength);
+            });
+            if (first == kNone) itemIndex_.Insert(hash, item, hashOf);
+        }
+    }
+    itemIndexBuilt_ = true;
+}
+
+// The section whose range holds the item: the last one beginning at or
+// before it (sections lie in item order; an empty one never follows the
+// section holding the item with the same begin).
+uint32_t CIniFile::SectionOfItem(uint32_t item) const {
+    const auto after = std::upper_bound(sections_.begin(), sections_.end(), item,
+                                        [](uint32_t i, const Section& s) { return i < s.begin; });
+    return Narrow(static_cast<size_t>(after - sections_.begin()) - 1);
+}
+
+// ---- The text block -------------------------------------------------------------
+
+void CIniFile::ReserveText(size_t size) {
+    if (size > kLargestText) throw std::bad_alloc();
+    if (size <= textCapacity_) return;
+    const size_t capacity = std::min(std::max(size, textCapacity_ * 2), kLargestText);
+    std::unique_ptr<char[]> grown(new char[capacity + kPadding]);
+    if (textSize_ > 0) std::memcpy(grown.get(), text_.get(), textSize_);
+    text_ = std::move(grown);
+    textCapacity_ = capacity;
+}
+
+// Copies the text and a NUL to the end of the block; returns its offset.
+uint32_t CIniFile::AppendText(const char* text, size_t length) {
+    ReserveText(textSize_ + length + 1);
+    const size_t offset = textSize_;
+    std::memcpy(text_.get() + offset, text, length);
+    text_[offset + length] = '\0';
+    textSize_ += length + 1;
+    return Narrow(offset);
+}
+
+// Copies every string still in use to a fresh block, in entry order.
+void CIniFile::CompactText() {
+    std::unique_ptr<char[]> old = std::move(text_);
+    textSize_ = textCapacity_ = garbage_ = 0;
+    size_t live = 0;
+    for (const Section& section : sections_) live += section.nameLength + 1;
+    for (const Item& item : items_) live += item.keyLength + item.valueLength + 2;
+    ReserveText(live);
+    for (Section& section : sections_) section.name = AppendText(old.get() + section.name, section.nameLength);
+    for (Item& item : items_) {
+        item.key = AppendText(old.get() + item.key, item.keyLength);
+        item.value = AppendText(old.get() + item.value, item.valueLength);
+    }
+}
+
+// ---- Loading ----------------------------------------------------------------------
+
+// Builds the entries from the file's bytes in place: each name, key and value
+// gets its NUL where its text ends (on the "]", the "=" or a blank, or the
+// line end). Items arrive in file order; when a header reopens a section
+// that is not the last one, the items are grouped by section at the end.
+class CIniFile::Loader {
+public:
+    explicit Loader(CIniFile& ini) : ini_(ini), base_(ini.text_.get()) {}
+
+    void operator()(const IniLine& line) {
+        if (line.kind == IniLineKind::Item) {
+            AddItem(line);
+        } else if (line.kind == IniLineKind::Header) {
+            OpenSection(line);
+        }
+    }
+
+    void Finish() {
+        if (tracking_) GroupBySection();
+    }
+
+private:
+    uint32_t Offset(const char* p) const { return Narrow(static_cast<size_t>(p - base_)); }
+
+    void AddItem(const IniLine& line) {
+        const uint32_t key = Offset(line.key);
+        const uint32_t value = Offset(line.value);
+        base_[key + line.keyLength] = '\0';
+        base_[value + line.valueLength] = '\0';
+        ini_.items_.push_back(Item{key, Narrow(line.keyLength), value, Narrow(line.valueLength)});
+        ++ini_.sections_[current_].count;
+        if (!tracking_ && current_ + 1 != ini_.sections_.size()) StartTrackingSections();
+        if (tracking_) sectionOf_.push_back(current_);
+    }
+
+    void OpenSection(const IniLine& line) {
+        const uint32_t name = Offset(line.name);
+        const uint32_t found = ini_.FindSection(line.name, line.nameLength);
+        if (found == kNone) {
+            current_ = ini_.NewSection(name, line.nameLength);
+            base_[name + line.nameLength] = '\0';
+            return;
+        }
+        current_ = found;
+    }
+
+    // An item for a section that is not the last one (reopened by a later
+    // header). Until it every section's items were contiguous; the new item
+    // is the last one and gets its section pushed by the caller.
+    void StartTrackingSections() {
+        tracking_ = true;
+        sectionOf_.resize(ini_.items_.size() - 1);
+        for (uint32_t s = 0; s < ini_.sections_.size(); ++s) {
+            const Section& range = ini_.sections_[s];
+            const uint32_t count = s == current_ ? range.count - 1 : range.count;
+            std::fill_n(sectionOf_.begin() + range.begin, count, s);
+        }
+    }
+
+    // A stable counting sort of the items by section.
+    void GroupBySection() {
+        std::vector<Section>& sections = ini_.sections_;
+        uint32_t begin = 0;
+        for (Section& section : sections) {
+            section.begin = begin;
+            begin += section.count;
+        }
+        std::vector<uint32_t> next(sections.size());
+        for (size_t s = 0; s < sections.size(); ++s) next[s] = sections[s].begin;
+        std::vector<Item> grouped(ini_.items_.size());
+        for (size_t i = 0; i < ini_.items_.size(); ++i) grouped[next[sectionOf_[i]]++] = ini_.items_[i];
+        ini_.items_.swap(grouped);
+    }
+
+    CIniFile& ini_;
+    char* const base_;
+    uint32_t current_ = 0;
+    bool tracking_ = false;
+    std::vector<uint32_t> sectionOf_;  // each item's section, once a reopen scatters them
+};
+
+bool CIniFile::LoadFromFile() {
+    Clear();
+    if (!ReadFile()) {
+        Clear();
+        return false;
+    }
+    const Counts counts = CountEntries(text_.get(), textSize_);
+    items_.reserve(counts.items);
+    sections_.reserve(counts.sections);
+    sectionIndex_.Reserve(counts.sections, [this](uint32_t s) { return SectionHash(s); });
+    Loader loader(*this);
+    ParseIniText(text_.get(), textSize_, loader);
+    loader.Finish();
+    // The NUL of the last string may be the byte after the file's.
+    ++textSize_;
+    return true;
+}
+
+// Only regular files: a directory or a pipe has no size to read in full.
+bool CIniFile::ReadFile() {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(platform::OpenFile(fileName_.c_str(), "rb"),
+                                               &std::fclose);
+    if (!file) return false;
+    struct stat status;
+    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const size_t size = static_cast<size_t>(status.st_size);
+    if (size > kLargestText) return false;
+    ReserveText(size + 1);
+    text_[size] = '\0';
+    if (std::fread(text_.get(), 1, size, file.get()) != size) return false;
+    textSize_ = size;
+    return true;
+}
+
+void CIniFile::Clear() {
+    text_.reset();
+    textSize_ = textCapacity_ = garbage_ = 0;
+    sections_.clear();
+    items_.clear();
+    sectionIndex_.Clear();
+    itemIndex_.Clear();
+    itemIndexBuilt_ = false;
+}
+
+// ---- Edits --------------------------------------------------------------------------
+
+uint32_t CIniFile::NewSection(uint32_t name, size_t length) {
+    const uint32_t section = Narrow(sections_.size());
+    sections_.push_back(Section{name, Narrow(length), Narrow(items_.size()), 0});
+    // AddSection may repeat a name: the index keeps the first.
+    if (FindSection(At(name), length) == kNone)
+        sectionIndex_.Insert(SectionHash(section), section, [this](uint32_t s) { return SectionHash(s); });
+    return section;
+}
+
+bool CIniFile::AddSection(const char* section) {
+    const char* name = section ? section : "";
+    const size_t length = std::strlen(name);
+    const std::string copy(name, length);  // it may point into the block
+    NewSection(AppendText(copy.data(), length), length);
+    return true;
+}
+
+uint32_t CIniFile::SectionForWrite(const char* name) {
+    const uint32_t found = FindSection(name);
+    if (found != kNone) return found;
+    AddSection(name);
+    return Narrow(sections_.size() - 1);
+}
+
+// Appends the item at the end of its section. When that is the end of all
+// items nothing moves and the index takes the new key; otherwise the later
+// items move up one place and the index is rebuilt when next needed.
+void CIniFile::InsertItem(uint32_t section, const std::string& key, const std::string& value) {
+    if (items_.size() >= kLargestText) throw std::bad_alloc();
+    const uint32_t keyOffset = AppendText(key.data(), key.size());
+    const uint32_t valueOffset = AppendText(value.data(), value.size());
+    const Item item{keyOffset, Narrow(key.size()), valueOffset, Narrow(value.size())};
+    const uint32_t at = sections_[section].begin + sections_[section].count;
+    const bool atTheEnd = at == items_.size();
+    items_.insert(items_.begin() + at, item);
+    ++sections_[section].count;
+    for (size_t s = section + 1; s < sections_.size(); ++s) ++sections_[s].begin;
+    if (!atTheEnd)
+        itemIndexBuilt_ = false;
+    else if (itemIndexBuilt_)
+        itemIndex_.Insert(ItemSlotHash(section, at), at,
+                          [this](uint32_t i) { return ItemSlotHash(SectionOfItem(i), i); });
+}
+
+// A value that fits where the old one was is written over it.
+void CIniFile::SetValue(Item& item, const std::string& value) {
+    if (value.size() <= item.valueLength) {
+        std::memcpy(text_.get() + item.value, value.data(), value.size());
+        text_[item.value + value.size()] = '\0';
+        garbage_ += item.valueLength - value.size();
+        item.valueLength = Narrow(value.size());
+        return;
+    }
+    garbage_ += item.valueLength + 1;
+    item.value = AppendText(value.data(), value.size());
+    item.valueLength = Narrow(value.size());
+    if (garbage_ > kCompactAt && garbage_ * 2 > textSize_) CompactText();
+}
+
+// Key and value are copied first: they may point into this reader's block,
+// which appending can move.
+bool CIniFile::WriteString(const char* section, const char* key, const char* value) {
+    const std::string keyText(key ? key : "");
+    const std::string valueText(value ? value : "");
+    const uint32_t target = SectionForWrite(section);
+    const uint32_t found = FindItemIn(target, keyText.data(), keyText.size());
+    if (found != kNone)
+        SetValue(items_[found], valueText);
+    else
+        InsertItem(target, keyText, valueText);
+    return true;
+}
+
+bool CIniFile::DeleteItem(const char* section, const char* key) {
+    const uint32_t found = FindSection(section);
+    if (found == kNone) return false;
+    key = key ? key : "";
+    const uint32_t item = FindItemIn(found, key, std::strlen(key));
+    if (item == kNone) return false;
+    garbage_ += items_[item].keyLength + items_[item].valueLength + 2;
+    items_.erase(items_.begin() + item);
+    --sections_[found].count;
+    for (size_t s = found + 1; s < sections_.size(); ++s) --sections_[s].begin;
+    itemIndexBuilt_ = false;
+    return true;
+}
