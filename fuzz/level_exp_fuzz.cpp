@@ -9,8 +9,10 @@
 // handler is entered again from inside itself.
 // Checked after every operation, for players whose values came only from
 // grants and level-ups: 0 <= "PlayerExp"; "Level" stays within 1..M when it
-// started there and never falls; after a level change "PlayerUpgradeExp" is
-// U("Level").
+// started there and never falls; an operation that changes no level below
+// the top never lowers "PlayerExp"; and once a change of the player has
+// been handled, "PlayerUpgradeExp" is U("Level") and no rise is pending:
+// below the top "PlayerExp" < U("Level") unless U("Level") <= 0.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -76,6 +78,7 @@ struct Tracked {
     ObjectId id;
     bool pristine = true;  // values only from grants and level-ups
     bool startedInRange = false;
+    bool settled = false;  // a change handled since the player was made
 };
 
 class Run {
@@ -101,8 +104,9 @@ public:
         for (size_t n = 0; n < kMaxOperations && !in.Empty(); ++n) {
             Tracked& player = players_[in.Pick(players_.size())];
             const int32_t levelBefore = Int(player.id, "Level");
+            const int32_t expBefore = Int(player.id, "PlayerExp");
             Apply(in, player);
-            Check(player, levelBefore);
+            Check(player, levelBefore, expBefore);
             host_.kernel().GetTranscript().Clear();
             host_.siblings().sysInfo.Clear();
         }
@@ -161,16 +165,22 @@ private:
         if (!host_.kernel().CallFunction(function, args, &results)) std::abort();
     }
 
-    void Check(const Tracked& player, int32_t levelBefore) {
+    void Check(Tracked& player, int32_t levelBefore, int32_t expBefore) {
         if (!player.pristine) return;
         const int32_t exp = Int(player.id, "PlayerExp");
         const int32_t level = Int(player.id, "Level");
+        const int32_t maxLevel = module_.GetMaxLevel();
         if (exp < 0) std::abort();
         if (level < levelBefore) std::abort();
-        if (player.startedInRange && (level < 1 || level > module_.GetMaxLevel())) std::abort();
-        if (level != levelBefore &&
-            static_cast<uint32_t>(Int(player.id, "PlayerUpgradeExp")) != module_.GetUpgradeExp(level))
-            std::abort();
+        if (player.startedInRange && (level < 1 || level > maxLevel)) std::abort();
+        if (level == levelBefore && level < maxLevel && exp < expBefore) std::abort();
+        // Only the module changes a pristine player's values, each time
+        // through its change handler.
+        if (exp != expBefore || level != levelBefore) player.settled = true;
+        if (!player.settled) return;
+        const int32_t need = static_cast<int32_t>(module_.GetUpgradeExp(level));
+        if (Int(player.id, "PlayerUpgradeExp") != need) std::abort();
+        if (level < maxLevel && need > 0 && exp >= need) std::abort();
     }
 
     int32_t Int(const ObjectId& obj, const char* name) { return host_.kernel().HostGet(obj, name).AsInt(); }

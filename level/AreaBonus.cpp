@@ -72,8 +72,8 @@ int32_t ComputeAreaBonus(IKernel* kernel, const ObjectId& player, int32_t amount
     if (row == kNoRow) return 0;
     const int32_t rate = area.QueryRate(row);
 
-    // Without a finite, non-zero multiplier there is no unmultiplied amount.
-    if (mul == 0.0f || !std::isfinite(mul)) return 0;
+    // Without a positive, finite multiplier there is no unmultiplied amount.
+    if (!(mul > 0.0f) || !std::isfinite(mul)) return 0;
     const float base = static_cast<float>(amount) / mul;
     return TruncateToInt32(static_cast<double>(base) * 0.01 * (rate / 10.0));
 }

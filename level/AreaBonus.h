@@ -29,7 +29,7 @@ private:
 
 // The bonus for granting `amount` at multiplier `mul`: amount / mul (the
 // unmultiplied experience) x rate / 1000, truncated towards zero. 0 when the
-// player's guild holds no area, and when mul is 0 or not finite or the bonus
+// player's guild holds no area, when mul is not positive or not finite, or when the bonus
 // does not fit a signed 32-bit int. A negative rate gives a negative bonus.
 int32_t ComputeAreaBonus(IKernel* kernel, const ObjectId& player, int32_t amount, float mul);
 

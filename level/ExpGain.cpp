@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -21,11 +22,12 @@ void SendSysInfo(IKernel* kernel, const ObjectId& player, const char* id, const 
     if (level::g_sysInfo != nullptr) level::g_sysInfo->SendSysInfo(kernel, player, 1, id, args);
 }
 
-// amount + bonus, held at the top of the 32-bit range: a huge bonus must not
-// wrap the grant into a loss.
+// amount + bonus, held within 0..2147483647: a huge bonus must not wrap the
+// grant into a loss, and a negative one (a negative area rate) must not turn
+// the grant into one.
 int32_t AddBonus(int32_t amount, int32_t bonus) {
     const int64_t sum = static_cast<int64_t>(amount) + bonus;
-    return sum > kExpMax ? kExpMax : static_cast<int32_t>(sum);
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, 0, kExpMax));
 }
 
 // Leaves the reason where the experience-change handler looks for it.
@@ -64,9 +66,13 @@ bool LevelSystem::AddExp(IKernel* kernel, const ObjectId& player, int32_t amount
     if (amount < 1 || kernel == nullptr) return false;
     ILevelSystem& self = *this;
     const float mul = self.GetExpMul(kernel, player, reason);
-    const int32_t bonus = level::ComputeAreaBonus(kernel, player, amount, mul);
+    int32_t bonus = level::ComputeAreaBonus(kernel, player, amount, mul);
     const bool withBonus = bonus != 0 && reason == kReasonNpc;
-    if (withBonus) amount = AddBonus(amount, bonus);
+    if (withBonus) {
+        const int32_t granted = AddBonus(amount, bonus);
+        if (bonus < 0) bonus = granted - amount;  // the part of a negative bonus applied
+        amount = granted;
+    }
 
     CVarList command;
     command.AddInt(kExpGrantedCommand);

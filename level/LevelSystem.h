@@ -47,7 +47,9 @@ public:
     float GetNpcExpMul(IKernel* kernel, const ObjectId& player);
 
     // Spends the player's experience against the level table: raises "Level"
-    // as far as it reaches, then writes "PlayerExp" and "PlayerUpgradeExp".
+    // as far as it reaches, then writes "PlayerExp" (never below 0) and
+    // "PlayerUpgradeExp". Experience granted during a rise (by the level-up
+    // script) is spent by the same check as a further rise of its own.
     // Always true.
     bool CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t delta, ExpReason reason);
     // Sets "Level" to newLevel and announces it ("2001", "on_levelup",
@@ -57,6 +59,13 @@ public:
     // True while CheckLevelUp runs for this player: its own writes of
     // "PlayerExp" must not start another level check.
     bool IsCheckingLevelUp(const ObjectId& player) const;
+
+    // A running CheckLevelUp: the player, and the reason of the last grant
+    // made to that player while its level rises (kept for the next rise).
+    struct LevelCheck {
+        ObjectId player;
+        ExpReason grantReason;
+    };
 
     // The experience-change handler registered with the critical manager as
     // "LevelSystem::C_OnExpChanged". Returns 1.
@@ -76,7 +85,12 @@ private:
     IUnenthrallSystem* unenthrall_ = nullptr;
     IGuildSystem* guild_ = nullptr;
 
+    // Raises the level from `level` as far as exp reaches, spending it and
+    // writing "ExpDiscountValue" 0 per level gained. The level reached.
+    int32_t ClimbFrom(IKernel* kernel, const ObjectId& player, int32_t level, int32_t& exp);
+    LevelCheck* FindLevelCheck(const ObjectId& player);
+
     // Players whose CheckLevelUp is running (a level-up script may grant
     // experience to another player, so this can hold more than one).
-    std::vector<ObjectId> checkingLevelUp_;
+    std::vector<LevelCheck> checkingLevelUp_;
 };

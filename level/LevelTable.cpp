@@ -42,17 +42,16 @@ bool LevelSystem::LoadResource(IKernel* kernel) {
         kernel->Echo(path.c_str());
     }
 
-    const int32_t maxLevel =
+    int32_t maxLevel =
         ini.ReadInteger(level_define::kDefineSection, level_define::kMaxLevelKey, kDefaultMaxLevel);
     if (!level_define::IsUsableMaxLevel(maxLevel)) {
+        // Treated like a missing key: the default size, the items applied.
         char line[128];
         std::snprintf(line, sizeof line,
                       "[Error]LevelSystem::LoadResource: MaxLevel %d refused, using %d", maxLevel,
                       kDefaultMaxLevel);
         kernel->Echo(line);
-        maxLevel_ = kDefaultMaxLevel;
-        levelTable_.assign(static_cast<size_t>(kDefaultMaxLevel) + 1, 0);
-        return true;
+        maxLevel = kDefaultMaxLevel;
     }
 
     maxLevel_ = maxLevel;

@@ -27,21 +27,29 @@ int32_t SaturatingAdd(int64_t a, int64_t b) {
 // Marks a player as being in CheckLevelUp for the lifetime of the guard.
 class LevelCheckGuard {
 public:
-    LevelCheckGuard(std::vector<ObjectId>& checking, const ObjectId& player)
-        : checking_(checking), player_(player) {
-        checking_.push_back(player);
+    LevelCheckGuard(std::vector<LevelSystem::LevelCheck>& checks, const ObjectId& player)
+        : checks_(checks), player_(player) {
+        checks_.push_back({player, kReasonOutsideAddExp});
     }
     ~LevelCheckGuard() {
-        auto it = std::find(checking_.rbegin(), checking_.rend(), player_);
-        if (it != checking_.rend()) checking_.erase(std::next(it).base());
+        auto it = std::find_if(checks_.rbegin(), checks_.rend(),
+                               [this](const LevelSystem::LevelCheck& c) { return c.player == player_; });
+        if (it != checks_.rend()) checks_.erase(std::next(it).base());
     }
     LevelCheckGuard(const LevelCheckGuard&) = delete;
     LevelCheckGuard& operator=(const LevelCheckGuard&) = delete;
 
 private:
-    std::vector<ObjectId>& checking_;
+    std::vector<LevelSystem::LevelCheck>& checks_;
     ObjectId player_;
 };
+
+// The reason that AddExp left on the player, if it left one.
+bool ReadReason(IKernel* kernel, const ObjectId& player, ExpReason& reason) {
+    if (!kernel->FindData(player, "AddLevelReason")) return false;
+    reason = static_cast<ExpReason>(kernel->QueryDataInt(player, "AddLevelReason"));
+    return true;
+}
 
 }  // namespace
 
@@ -49,9 +57,15 @@ int32_t LevelSystem::GetLevel(IKernel* kernel, const ObjectId& player) {
     return kernel != nullptr ? kernel->QueryInt(player, "Level") : 0;
 }
 
+LevelSystem::LevelCheck* LevelSystem::FindLevelCheck(const ObjectId& player) {
+    for (LevelCheck& check : checkingLevelUp_)
+        if (check.player == player) return &check;
+    return nullptr;
+}
+
 bool LevelSystem::IsCheckingLevelUp(const ObjectId& player) const {
-    return std::find(checkingLevelUp_.begin(), checkingLevelUp_.end(), player) !=
-           checkingLevelUp_.end();
+    return std::any_of(checkingLevelUp_.begin(), checkingLevelUp_.end(),
+                       [&](const LevelCheck& check) { return check.player == player; });
 }
 
 int LevelSystem::C_OnExpChanged(IKernel* kernel, const ObjectId& player, const char* /*property*/,
@@ -60,25 +74,43 @@ int LevelSystem::C_OnExpChanged(IKernel* kernel, const ObjectId& player, const c
     const int32_t now = kernel->QueryInt(player, "PlayerExp");
     const int32_t delta = SaturatingAdd(now, -static_cast<int64_t>(old.value.intValue));
     ExpReason reason = kReasonOutsideAddExp;
-    if (kernel->FindData(player, "AddLevelReason"))
-        reason = static_cast<ExpReason>(kernel->QueryDataInt(player, "AddLevelReason"));
+    const bool granted = ReadReason(kernel, player, reason);
     kernel->RemoveData(player, "AddLevelReason");
-    if (delta < 1) return 1;
 
     LevelSystem* self = level::g_levelSystem;
-    // The level check's own writes of "PlayerExp" come back here when the
-    // critical manager delivers nested changes; the running check already
-    // accounts for them, so a second one would count the offset twice and
-    // lose its level-up to the outer write.
-    if (self == nullptr || self->IsCheckingLevelUp(player)) return 1;
+    if (self == nullptr) return 1;
+    // A change made while the player's level check runs (its own writes, or
+    // a grant by the level-up script) is the running check's to spend: a
+    // second check would count the offset twice and lose its level-up to the
+    // outer write. The grant's reason is left with the running check.
+    if (LevelCheck* running = self->FindLevelCheck(player)) {
+        if (granted) running->grantReason = reason;
+        return 1;
+    }
+    if (delta < 1) return 1;
     self->CheckLevelUp(kernel, player, delta, reason);
     return 1;
+}
+
+int32_t LevelSystem::ClimbFrom(IKernel* kernel, const ObjectId& player, int32_t level,
+                               int32_t& exp) {
+    ILevelSystem& table = *this;
+    int32_t need = static_cast<int32_t>(table.GetUpgradeExp(level));
+    if (exp < need) return level;
+    while (need >= 1) {
+        ++level;
+        exp -= need;
+        kernel->SetInt(player, "ExpDiscountValue", 0);
+        need = static_cast<int32_t>(table.GetUpgradeExp(level));
+        if (exp < need) break;
+    }
+    return level;
 }
 
 bool LevelSystem::CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t delta,
                                ExpReason reason) {
     LevelCheckGuard guard(checkingLevelUp_, player);
-    const int32_t level = kernel->QueryInt(player, "Level");
+    int32_t level = kernel->QueryInt(player, "Level");
     if (level >= maxLevel_) {
         kernel->SetInt(player, "PlayerExp", 0);  // experience above the top level is discarded
         return true;
@@ -87,28 +119,31 @@ bool LevelSystem::CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t 
     const int32_t playerExp = kernel->QueryInt(player, "PlayerExp");
     const int32_t discount = kernel->QueryInt(player, "ExpDiscountValue");
     int32_t exp = SaturatingAdd(playerExp, discount);
-    ILevelSystem& table = *this;
-    int32_t need = static_cast<int32_t>(table.GetUpgradeExp(level));
-    int32_t newLevel = level;
-    if (exp >= need) {
-        while (need >= 1) {
-            ++newLevel;
-            exp -= need;
-            kernel->SetInt(player, "ExpDiscountValue", 0);
-            need = static_cast<int32_t>(table.GetUpgradeExp(newLevel));
-            if (exp < need) break;
-        }
-    }
-    if (newLevel > level) {
-        // Experience granted while the level rises (by the level-up script,
-        // say) is already in "PlayerExp"; keep it with the leftover instead
-        // of writing over it.
+    for (;;) {
+        const int32_t newLevel = ClimbFrom(kernel, player, level, exp);
+        if (newLevel == level) break;
+        FindLevelCheck(player)->grantReason = kReasonOutsideAddExp;
         const int32_t before = kernel->QueryInt(player, "PlayerExp");
         SetPlayerLevel(kernel, player, newLevel, delta, reason);
-        exp = SaturatingAdd(exp, static_cast<int64_t>(kernel->QueryInt(player, "PlayerExp")) - before);
+        // Experience granted while the level rises (by the level-up script,
+        // say) joins the leftover and is spent by this same check, as its own
+        // rise; experience taken away meanwhile is not taken from the leftover.
+        const int64_t gained = static_cast<int64_t>(kernel->QueryInt(player, "PlayerExp")) - before;
+        // Without nested delivery the grant's reason is still on the player.
+        if (ReadReason(kernel, player, FindLevelCheck(player)->grantReason))
+            kernel->RemoveData(player, "AddLevelReason");
+        const int32_t reached = kernel->QueryInt(player, "Level");
+        level = reached;
+        if (gained < 1) break;
+        exp = SaturatingAdd(exp, gained);
+        delta = static_cast<int32_t>(std::min<int64_t>(gained, std::numeric_limits<int32_t>::max()));
+        reason = FindLevelCheck(player)->grantReason;
+        // A script that moves "Level" itself ends the climb where it put it.
+        if (reached != newLevel) break;
     }
-    kernel->SetInt(player, "PlayerExp", exp);
-    kernel->SetInt(player, "PlayerUpgradeExp", need);
+    ILevelSystem& table = *this;
+    kernel->SetInt(player, "PlayerExp", std::max(exp, 0));
+    kernel->SetInt(player, "PlayerUpgradeExp", static_cast<int32_t>(table.GetUpgradeExp(level)));
     return true;
 }
 

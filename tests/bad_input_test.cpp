@@ -80,24 +80,60 @@ TEST(BadInput, BrokenLevelUpScriptDoesNotStopTheLevelChange) {
     }
 }
 
-// Regression: experience that the level-up script grants to the rising
-// player was written over by the leftover of the level check, though the
-// grant was announced.
-TEST(BadInput, LevelUpScriptGrantIsKeptWithTheLeftover) {
+// What the level-up script does to the rising player's experience: a grant
+// joins the leftover and, when it covers the next cost, is spent by the same
+// check as a rise of its own (with its own amount and reason in command 50);
+// a decrease is not taken from the leftover. Before, a grant was written over
+// (or left pending until an unrelated change), and a decrease made the
+// leftover negative, so the next grant was swallowed.
+TEST(BadInput, LevelUpScriptChangesToTheRisingPlayersExperience) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int32_t level;
+        int32_t grant;  // AddExp with reason 1
+        int32_t expLevel;
+        int32_t expExp;
+        int32_t expUpgrade;
+        std::vector<std::string> commands;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"a small grant is kept with the leftover",
+         "function on_levelup(player, old, new) zo_addexp(player, 7, 5) end\n", 1, 35, 3, 12, 40,
+         {"175,1,35", "175,5,7", "50,1,3,35,1"}, {"2001(1):3", "2003(1):7", "2003(1):35"}},
+        {"a grant that covers the next cost rises at once",
+         "function on_levelup(player, old, new) zo_addexp(player, 100, 4) end\n", 1, 35, 6, 105,
+         200,
+         {"175,1,35", "175,4,100", "50,1,3,35,1", "175,4,100", "50,3,5,100,4", "175,4,100",
+          "50,5,6,100,4"},
+         {"2001(1):3", "2003(1):100", "2001(1):5", "2003(1):100", "2001(1):6", "2003(1):100",
+          "2003(1):35"}},
+        {"grants stop at the top of the table",
+         "function on_levelup(player, old, new) zo_addexp(player, 100, 4) end\n", 8, 1000, 10, 200,
+         0, {"175,1,1000", "175,4,100", "50,8,10,1000,1"}, {"2001(1):10", "2003(1):100", "2003(1):1000"}},
+        {"a decrease is not taken from the leftover",
+         "function on_levelup(player, old, new) host.set(player, 'PlayerExp', 0) end\n", 5, 350, 7,
+         50, 300, {"175,1,350", "50,5,7,350,1"}, {"2001(1):7", "2003(1):350"}},
+    };
     for (const bool nested : {true, false}) {
-        SCOPED_TRACE(nested ? "nested delivery" : "flat delivery");
-        Resources resources;
-        resources.Replace("Player/Player.lua",
-                          "function on_levelup(player, old, new) zo_addexp(player, 7, 5) end\n");
-        LevelWorld world(resources.Path());
-        world.siblings().critical.SetDeliverNested(nested);
-        world.Start();
-        const ObjectId player = world.LoadedPlayer({{"Level", Value::Int(1)}});
-        EXPECT_TRUE(world.api().AddExp(&world.kernel(), player, 35, 1));
-        EXPECT_EQ(world.Int(player, "Level"), 3);
-        EXPECT_EQ(world.Int(player, "PlayerExp"), 5 + 7);
-        EXPECT_EQ(world.Int(player, "PlayerUpgradeExp"), 40);
-        EXPECT_EQ(world.Messages(), (std::vector<std::string>{"2001(1):3", "2003(1):7", "2003(1):35"}));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (nested ? " (nested delivery)" : " (flat delivery)"));
+            Resources resources;
+            resources.Replace("Player/Player.lua", c.script);
+            LevelWorld world(resources.Path());
+            world.siblings().critical.SetDeliverNested(nested);
+            world.Start();
+            const ObjectId player = world.LoadedPlayer({{"Level", Value::Int(c.level)}});
+            EXPECT_TRUE(world.api().AddExp(&world.kernel(), player, c.grant, 1));
+            EXPECT_EQ(world.Int(player, "Level"), c.expLevel);
+            EXPECT_EQ(world.Int(player, "PlayerExp"), c.expExp);
+            EXPECT_EQ(world.Int(player, "PlayerUpgradeExp"), c.expUpgrade);
+            EXPECT_EQ(world.Commands(), c.commands);
+            EXPECT_EQ(world.Messages(), c.messages);
+            EXPECT_TRUE(world.Lines(EventKind::ScriptError).empty());
+            EXPECT_FALSE(world.kernel().FindData(player, "AddLevelReason")) << "no reason left over";
+        }
     }
 }
 

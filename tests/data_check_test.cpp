@@ -174,7 +174,7 @@ const struct {
       {5, "header-merged"},
       {7, "unknown-section"},
       {8, "unknown-section"}}},
-    {"ini/maxlevel_refused.ini", {{2, "maxlevel-refused"}}},  // then no level is read
+    {"ini/maxlevel_refused.ini", {{2, "maxlevel-refused"}, {4, "level-missing"}}},  // M = 100
     {"ini/maxlevel_one.ini", {{2, "maxlevel-absurd"}, {4, "level-out-of-range"}}},
     {"ini/maxlevel_huge.ini", {{2, "maxlevel-absurd"}, {4, "level-missing"}}},
     {"ini/maxlevel_text.ini",

@@ -58,6 +58,8 @@ TEST(LevelAreaBonus, RateOfTheFirstRowOfThePlayersGuildGivesAShareOfTheUnmultipl
         {"multiplier 0", u"Wolves", {{u"Wolves", 500}}, 100, 0.0f, 0},
         {"multiplier infinite", u"Wolves", {{u"Wolves", 500}}, 100, inf, 0},
         {"multiplier not a number", u"Wolves", {{u"Wolves", 500}}, 100, nan, 0},
+        {"negative multiplier", u"Wolves", {{u"Wolves", 500}}, 100, -0.01f, 0},
+        {"multiplier minus infinity", u"Wolves", {{u"Wolves", 500}}, 100, -inf, 0},
         {"tiny multiplier overflows", u"Wolves", {{u"Wolves", 1000}}, 1000, 1e-30f, 0},
         {"share beyond 32 bits", u"Wolves", {{u"Wolves", 1000}}, 2147483647, 0.5f, 0},
         {"largest share that fits", u"Wolves", {{u"Wolves", 1000}}, 2000000000, 1.0f, 2000000000},
@@ -121,6 +123,12 @@ TEST(LevelGain, AddExpSendsTheCommandRaisesTheExperienceAndAnnouncesIt) {
         {"reason 7", 100, 7, 0, 0, "", 0, true, {"175,7,100"}, "IncInt", 100, {"2007(1):100"}},
         {"negative rate reduces the grant", 100, 0, 0, -500, "", 0, true, {"175,0,50"}, "IncInt",
          50, {"2003(1):50", "2005(1):-50"}},
+        // A grant never takes experience away: the amount is held at 0 and
+        // "2005" carries the part of the bonus that was applied.
+        {"negative bonus beyond the amount grants 0", 40, 0, 50, -5000, "", 0, true, {"175,0,0"},
+         "IncInt", 50, {"2003(1):0", "2005(1):-40"}},
+        {"negative world multiplier gives no bonus", 400, 0, 0, 120, "-1.01", 0, true,
+         {"175,0,400"}, "IncInt", 400, {"2003(1):400"}},
         {"sum beyond 32 bits is held at the top", 1000, 1, 2147483000, 0, "", 0, true,
          {"175,1,1000"}, "SetInt", 2147483647, {"2003(1):1000"}},
         {"negative stored experience becomes 0", 100, 1, -500, 0, "", 0, true, {"175,1,100"},

@@ -34,6 +34,11 @@ TEST(LevelUp, ExperienceBuysAsManyLevelsAsItReaches) {
     const LevelUpCase cases[] = {
         {"several levels at once", 5, 0, 0, 350, 0, 7, 50, 300, 0, 2, true, {"50,5,7,350,100"}},
         {"no level: written back", 5, 0, 0, 99, 0, 5, 99, 100, 0, 0, false},
+        {"exactly the cost buys the level", 5, 0, 0, 100, 0, 6, 0, 200, 0, 1, true,
+         {"50,5,6,100,100"}},
+        {"exactly the cost of two levels", 5, 0, 0, 300, 0, 7, 0, 300, 0, 2, true,
+         {"50,5,7,300,100"}},
+        {"negative offset never writes below 0", 5, 0, -30, 10, 0, 5, 0, 100, -30, 0, false},
         {"negative offset stays", 5, 0, -30, 120, 0, 5, 90, 100, -30, 0, false},
         {"positive offset counts once", 5, 0, 30, 60, 0, 5, 90, 100, 30, 0, false},
         {"positive offset with a level", 5, 0, 30, 80, 0, 6, 10, 200, 0, 1, true,
@@ -144,21 +149,25 @@ TEST(LevelUp, UpgradeExperienceIsTheNextLevelsEntryWithinTheTable) {
     EXPECT_EQ(world.api().GetMaxLevel(), 10);
 }
 
-// A decrease only takes the reason away; nothing else changes.
-TEST(LevelUp, DecreaseOnlyRemovesTheReason) {
-    LevelWorld world;
-    world.Start();
-    const ObjectId player = world.LoadedPlayer({{"Level", Value::Int(5)},
-                                                {"PlayerExp", Value::Int(80)},
-                                                {"ExpDiscountValue", Value::Int(30)}});
-    world.kernel().AddData(player, "AddLevelReason", VTYPE_INT);
-    world.kernel().SetDataInt(player, "AddLevelReason", 0);
-    world.transcript().Clear();
-    world.Set(player, "PlayerExp", Value::Int(30));
-    EXPECT_FALSE(world.kernel().FindData(player, "AddLevelReason"));
-    EXPECT_EQ(world.Int(player, "PlayerExp"), 30);
-    EXPECT_EQ(world.Int(player, "Level"), 5);
-    EXPECT_EQ(world.Writes("PlayerExp") + world.Writes("PlayerUpgradeExp") + world.Writes("Level"), 0);
+// A decrease, or a write of the value already there, only takes the reason
+// away; nothing else changes (the offset would otherwise be spent).
+TEST(LevelUp, ChangeBelowOneOnlyRemovesTheReason) {
+    for (const int32_t written : {30, 80}) {
+        SCOPED_TRACE(written);
+        LevelWorld world;
+        world.Start();
+        const ObjectId player = world.LoadedPlayer({{"Level", Value::Int(5)},
+                                                    {"PlayerExp", Value::Int(80)},
+                                                    {"ExpDiscountValue", Value::Int(30)}});
+        world.kernel().AddData(player, "AddLevelReason", VTYPE_INT);
+        world.kernel().SetDataInt(player, "AddLevelReason", 0);
+        world.transcript().Clear();
+        world.Set(player, "PlayerExp", Value::Int(written));
+        EXPECT_FALSE(world.kernel().FindData(player, "AddLevelReason"));
+        EXPECT_EQ(world.Int(player, "PlayerExp"), written);
+        EXPECT_EQ(world.Int(player, "Level"), 5);
+        EXPECT_EQ(world.Writes("PlayerExp") + world.Writes("PlayerUpgradeExp") + world.Writes("Level"), 0);
+    }
 }
 
 }  // namespace

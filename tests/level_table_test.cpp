@@ -79,9 +79,10 @@ TEST(LevelTable, FileContentToTable) {
         {"[PlayerLevelUpgradeExp]\n2=7\n", 100,
          [] { std::vector<uint32_t> t(101, 0); t[2] = 7; return t; }(), {}},
         {"[PlayerLevelDefine]\nMaxLevel=3\n", 3, {0, 0, 0, 0}, {}},
-        // Table sizes that cannot be meant are refused, the items with them.
-        {"[PlayerLevelDefine]\nMaxLevel=-2\n[PlayerLevelUpgradeExp]\n2=7\n", 100, kHundredZeros,
-         {Refused("-2")}},
+        // Table sizes that cannot be meant are refused as if the key were
+        // missing: M = 100, the items still applied.
+        {"[PlayerLevelDefine]\nMaxLevel=-2\n[PlayerLevelUpgradeExp]\n2=7\n100=9\n101=9\n", 100,
+         [] { std::vector<uint32_t> t(101, 0); t[2] = 7; t[100] = 9; return t; }(), {Refused("-2")}},
         {"[PlayerLevelDefine]\nMaxLevel=10000001\n", 100, kHundredZeros, {Refused("10000001")}},
         {"[PlayerLevelDefine]\nMaxLevel=99999999999\n", 100, kHundredZeros,
          {Refused("2147483647")}},

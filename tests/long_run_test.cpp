@@ -1,7 +1,8 @@
 // Long run: random experience for random reasons, granted to 10,000
 // players over a random level table through the reference host, with the
 // level invariants checked after every grant and the heap watched for
-// growth.
+// growth. It runs with three level-up scripts: one that does nothing, one
+// that grants more experience and one that takes experience away.
 //
 // The test command runs a modest number of grants. Scale it with the
 // environment (docs/fuzzing.md, "Long run"):
@@ -10,8 +11,10 @@
 //   LEVELMODULE_LONG_RUN_SEED     random seed (default 20121212)
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,16 +39,18 @@ struct RandomResources {
     testsupport::TempDir dir;
     int32_t maxLevel = 0;
 
-    explicit RandomResources(std::mt19937& random) {
+    RandomResources(std::mt19937& random, const char* levelUpScript) {
         maxLevel = std::uniform_int_distribution<int32_t>(20, 200)(random);
-        std::uniform_int_distribution<int32_t> step(1, 100000);
+        // Costs of the order of the usual grant, so levels rise often.
+        std::uniform_int_distribution<int32_t> step(1, 5000);
         std::string ini = "[PlayerLevelDefine]\nMaxLevel=" + std::to_string(maxLevel) +
                           "\n[PlayerLevelUpgradeExp]\n";
         for (int32_t level = 2; level <= maxLevel; ++level)
             ini += std::to_string(level) + "=" + std::to_string(step(random)) + "\n";
         dir.Write("Rule/LevelDefine.ini", ini);
-        for (const char* file : {"Struct/LevelSystem.xml", "Player/Player.lua"})
-            dir.Write(file, testsupport::TempDir::Read(leveltest::LevelData() + file));
+        dir.Write("Struct/LevelSystem.xml",
+                  testsupport::TempDir::Read(leveltest::LevelData() + "Struct/LevelSystem.xml"));
+        dir.Write("Player/Player.lua", levelUpScript);
         dir.Write("FarmAFK/FarmAFKC_CalcConsume.lua", "function GetFarmAFKExpMul() return 1.5 end\n");
     }
 };
@@ -106,26 +111,32 @@ private:
         std::uniform_int_distribution<int32_t> any(-1000, 2147483647);
         const int32_t amount = kind(random_) < 90 ? small(random_) : any(random_);
         const int32_t levelBefore = Int(player.id, "Level");
+        const int32_t expBefore = Int(player.id, "PlayerExp");
         world_.api().AddExp(&world_.kernel(), player.id, amount, reason(random_));
-        return Holds(player, levelBefore, amount);
+        return Holds(player, levelBefore, expBefore, amount);
     }
 
-    bool Holds(const Player& player, int32_t levelBefore, int32_t amount) {
+    // After every grant: 0 <= "PlayerExp"; "Level" never falls and stays in
+    // the table when it started there; a grant that changes no level below
+    // the top never lowers "PlayerExp"; "PlayerUpgradeExp" = U("Level"); and
+    // no rise is left pending: below the top "PlayerExp" < U("Level") unless
+    // U("Level") <= 0.
+    bool Holds(const Player& player, int32_t levelBefore, int32_t expBefore, int32_t amount) {
         const int32_t exp = Int(player.id, "PlayerExp");
         const int32_t level = Int(player.id, "Level");
+        const int32_t need = static_cast<int32_t>(world_.api().GetUpgradeExp(level));
         const std::string where = "player " + refhost::ObjectText(player.id) + " from level " +
-                                  std::to_string(levelBefore) + " granted " + std::to_string(amount);
+                                  std::to_string(levelBefore) + " and experience " +
+                                  std::to_string(expBefore) + " granted " + std::to_string(amount);
         EXPECT_GE(exp, 0) << where;
         EXPECT_GE(level, levelBefore) << where;
         if (player.startedInTable) {
             EXPECT_GE(level, 1) << where;
             EXPECT_LE(level, maxLevel_) << where;
         }
-        if (level != levelBefore) {
-            EXPECT_EQ(static_cast<uint32_t>(Int(player.id, "PlayerUpgradeExp")),
-                      world_.api().GetUpgradeExp(level))
-                << where;
-        }
+        if (level == levelBefore && level < maxLevel_) EXPECT_GE(exp, expBefore) << where;
+        EXPECT_EQ(Int(player.id, "PlayerUpgradeExp"), need) << where;
+        if (level < maxLevel_ && need > 0) EXPECT_LT(exp, need) << where;
         return !::testing::Test::HasFailure();
     }
 
@@ -137,12 +148,34 @@ private:
     std::vector<Player> players_;
 };
 
-TEST(LongRun, RandomGrantsKeepLevelsConsistentAndTheHeapFlat) {
+struct LevelUpScript {
+    const char* name;
+    const char* code;
+};
+
+const LevelUpScript kLevelUpScripts[] = {
+    {"no level-up script effect", "function on_levelup(player, old, new) end\n"},
+    {"level-up script grants",
+     "function on_levelup(player, old, new)\n"
+     "  if new % 2 == 0 then zo_addexp(player, new * 500, 5) end\n"
+     "end\n"},
+    {"level-up script takes experience",
+     "function on_levelup(player, old, new)\n"
+     "  local exp = host.get(player, 'PlayerExp')\n"
+     "  host.set(player, 'PlayerExp', new % 2 == 0 and 0 or exp // 2)\n"
+     "end\n"},
+};
+
+void PrintTo(const LevelUpScript& script, std::ostream* out) { *out << script.name; }
+
+class LongRunWith : public ::testing::TestWithParam<LevelUpScript> {};
+
+TEST_P(LongRunWith, RandomGrantsKeepLevelsConsistentAndTheHeapFlat) {
     const uint64_t seed = EnvNumber("LEVELMODULE_LONG_RUN_SEED", 20121212);
     const uint64_t grants = EnvNumber("LEVELMODULE_LONG_RUN_GRANTS", 40000);
     const uint64_t playerCount = EnvNumber("LEVELMODULE_LONG_RUN_PLAYERS", 10000);
     std::mt19937 random(static_cast<uint32_t>(seed));
-    RandomResources resources(random);
+    RandomResources resources(random, GetParam().code);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", MaxLevel " + std::to_string(resources.maxLevel));
 
     LevelWorld world(resources.dir.Path());
@@ -174,5 +207,13 @@ TEST(LongRun, RandomGrantsKeepLevelsConsistentAndTheHeapFlat) {
     }
     EXPECT_LE(live, 0) << "blocks still held after " << grants - grants / 2 << " grants";
 }
+
+INSTANTIATE_TEST_SUITE_P(LongRun, LongRunWith, ::testing::ValuesIn(kLevelUpScripts),
+                         [](const ::testing::TestParamInfo<LevelUpScript>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
 
 }  // namespace

@@ -78,11 +78,9 @@ public:
         ReportIgnoredLines();
         ReportHeaders();
         ReadMaxLevel();
-        if (!maxLevelRefused_) {
-            ReadUpgradeLevels();
-            ReportMissingLevels();
-            ReportFallingCurve();
-        }
+        ReadUpgradeLevels();
+        ReportMissingLevels();
+        ReportFallingCurve();
         std::stable_sort(result_.findings.begin(), result_.findings.end(),
                          [](const DataFinding& a, const DataFinding& b) { return a.line < b.line; });
     }
@@ -127,7 +125,6 @@ private:
     size_t upgradeSection_ = kNone;
     bool headerHidden_ = false;  // a byte-order mark hides the first header
     int32_t maxLevel_ = kDefaultMaxLevel;
-    bool maxLevelRefused_ = false;  // the module then reads no level at all
     std::map<int32_t, std::vector<Listed>> listed_;  // levels 1..M, file order
 };
 
@@ -291,8 +288,8 @@ void LevelDefineChecker::ReadMaxLevel() {
     } else {
         ReportMaxLevelValue(used->number, used->value, read);
     }
-    maxLevelRefused_ = !level_define::IsUsableMaxLevel(read);
-    maxLevel_ = maxLevelRefused_ ? kDefaultMaxLevel : read;
+    // A refused value counts as a missing key: 100, the levels still read.
+    maxLevel_ = level_define::IsUsableMaxLevel(read) ? read : kDefaultMaxLevel;
     result_.maxLevel = maxLevel_;
 }
 
@@ -309,8 +306,7 @@ void LevelDefineChecker::ReportMaxLevelValue(int line, const std::string& text, 
         Add(line, "maxlevel-refused",
             "MaxLevel " + Number(value) + " is refused: the module takes " +
                 Number(level_define::kLowestMaxLevel) + " to " +
-                Number(kLargestMaxLevel) + "; it uses 100 instead and reads no level, so "
-                "every level costs 0 and no player rises above level 1");
+                Number(kLargestMaxLevel) + "; it uses 100 instead, as if the key were missing");
     } else if (value < 2) {
         Add(line, "maxlevel-absurd",
             "MaxLevel " + Number(value) + " leaves no level to rise to: no player ever levels up");
