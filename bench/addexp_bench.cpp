@@ -260,7 +260,12 @@ private:
         levelCommand_.SetInt(2, level + 1);
         levelCommand_.SetInt(3, delta);
         k->Command(p, p, levelCommand_);
+        // What the script granted or took, the reason of a grant it made
+        // (left on the player when changes made inside the handler are not
+        // delivered), and the level it left.
         k->QueryInt(p, "PlayerExp");
+        k->FindData(p, "AddLevelReason");
+        k->QueryInt(p, "Level");
         k->SetInt(p, "PlayerExp", exp - kLevelCost);
         k->SetInt(p, "PlayerUpgradeExp", kLevelCost);
     }

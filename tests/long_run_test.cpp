@@ -134,9 +134,13 @@ private:
             EXPECT_GE(level, 1) << where;
             EXPECT_LE(level, maxLevel_) << where;
         }
-        if (level == levelBefore && level < maxLevel_) EXPECT_GE(exp, expBefore) << where;
+        if (level == levelBefore && level < maxLevel_) {
+            EXPECT_GE(exp, expBefore) << where;
+        }
         EXPECT_EQ(Int(player.id, "PlayerUpgradeExp"), need) << where;
-        if (level < maxLevel_ && need > 0) EXPECT_LT(exp, need) << where;
+        if (level < maxLevel_ && need > 0) {
+            EXPECT_LT(exp, need) << where;
+        }
         return !::testing::Test::HasFailure();
     }
 
