@@ -14,6 +14,7 @@
 #include "refhost/lib/DataCheck.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/LevelCurve.h"
+#include "refhost/lib/PaceReport.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ const char kUsage[] =
     "usage: levelhost [--module PATH] [--resources DIR] [--json] [SCENARIO.lua]\n"
     "       levelhost check [--module PATH] [--resources DIR] [--json]\n"
     "       levelhost curve [--module PATH] [--resources DIR] [--csv | --json] [--svg FILE] [--log]\n"
+    "       levelhost pace [--module PATH] [--resources DIR] PACE.ini [--csv | --json] [--svg FILE]\n"
     "\n"
     "Loads the level module like a game server (version check, factory list,\n"
     "Create, Init, AfterInit), creates the classes \"player\" and \"BaseScene\"\n"
@@ -323,6 +325,14 @@ int RunDesignerCommand(const std::string& command, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "pace") == 0) {
+        try {
+            return refhost::RunPaceCommand(argc - 2, argv + 2, stdout, stderr);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "levelhost: %s\n", error.what());
+            return kExitFailure;
+        }
+    }
     if (argc >= 2 && (std::strcmp(argv[1], "check") == 0 || std::strcmp(argv[1], "curve") == 0)) {
         try {
             return RunDesignerCommand(argv[1], argc, argv);

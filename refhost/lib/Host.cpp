@@ -6,6 +6,12 @@
 
 namespace refhost {
 
+namespace {
+const char16_t kAreaSpace[] = u"Pub_AreaSpace";
+const char kAreaRecord[] = "AreaPublicRec";
+constexpr int kAreaRows = 256;
+}  // namespace
+
 Host::Host(std::string resourcePath) : kernel_(std::move(resourcePath)), siblings_(kernel_) {
     siblings_.RegisterAll();
     InstallScenarioApi();
@@ -88,6 +94,22 @@ ObjectId Host::CreatePlayer(const std::vector<std::pair<std::string, Value>>& pr
     kernel_.LoadObject(id);
     ++playerCount_;
     return id;
+}
+
+int Host::AddAreaRow(const std::string& guild, int32_t rate) {
+    if (kernel_.GetPubRecordRows(kAreaSpace, kAreaRecord) == 0) {
+        // Columns: area number, area name, guild id, guild name, held
+        // since (days), bonus rate in tenths of a percent.
+        kernel_.AddPubRecord(kAreaSpace, kAreaRecord,
+                             {VTYPE_INT, VTYPE_WIDESTR, VTYPE_INT, VTYPE_WIDESTR, VTYPE_INT, VTYPE_INT},
+                             kAreaRows);
+    }
+    const int area = kernel_.GetPubRecordRows(kAreaSpace, kAreaRecord) + 1;
+    const std::u16string areaName = Utf8ToUtf16("Area " + std::to_string(area));
+    return kernel_.AddPubRecordRow(
+        kAreaSpace, kAreaRecord,
+        {Value::Int(area), Value::Wide(areaName), Value::Int(0), Value::Wide(Utf8ToUtf16(guild)),
+         Value::Int(0), Value::Int(rate)});
 }
 
 bool Host::RunScenarioFile(const std::string& path) {

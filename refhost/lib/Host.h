@@ -70,6 +70,11 @@ public:
     ObjectId CreatePlayer(const std::vector<std::pair<std::string, Value>>& properties = {});
     // How many players CreatePlayer has made.
     int PlayerCount() const { return playerCount_; }
+    // Appends a row to the public record "AreaPublicRec" in "Pub_AreaSpace"
+    // (declared on first use): the guild name (UTF-8) in column 3, the bonus
+    // rate in tenths of a percent in column 5. The row, or -1 when the record
+    // is full.
+    int AddAreaRow(const std::string& guild, int32_t rate);
 
     // ---- Scenarios ----------------------------------------------------------
     // Runs a Lua scenario with the `host` table and `print`. False with

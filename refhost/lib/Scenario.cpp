@@ -17,10 +17,6 @@ namespace refhost {
 
 namespace {
 
-const char16_t kAreaSpace[] = u"Pub_AreaSpace";
-const char kAreaRecord[] = "AreaPublicRec";
-constexpr int kAreaRows = 256;
-
 // A scenario function: pushes its results and returns their count, or sets
 // `error` and returns -1.
 using ApiFunction = int (*)(lua_State* L, Host& host, std::string& error);
@@ -296,20 +292,7 @@ int Area(lua_State* L, Host& host, std::string& error) {
     if (!TextArg(L, 1, guild, "host.area", error) || !IntegerArg(L, 2, rate, "host.area", error)) {
         return -1;
     }
-    Kernel& kernel = host.kernel();
-    if (kernel.GetPubRecordRows(kAreaSpace, kAreaRecord) == 0) {
-        // Columns: area number, area name, guild id, guild name, held
-        // since (days), bonus rate in tenths of a percent.
-        kernel.AddPubRecord(kAreaSpace, kAreaRecord,
-                            {VTYPE_INT, VTYPE_WIDESTR, VTYPE_INT, VTYPE_WIDESTR, VTYPE_INT, VTYPE_INT},
-                            kAreaRows);
-    }
-    const int area = kernel.GetPubRecordRows(kAreaSpace, kAreaRecord) + 1;
-    const std::u16string areaName = Utf8ToUtf16("Area " + std::to_string(area));
-    const int row = kernel.AddPubRecordRow(
-        kAreaSpace, kAreaRecord,
-        {Value::Int(area), Value::Wide(areaName), Value::Int(0), Value::Wide(Utf8ToUtf16(guild)),
-         Value::Int(0), Value::Int(static_cast<int32_t>(rate))});
+    const int row = host.AddAreaRow(guild, static_cast<int32_t>(rate));
     if (row < 0) {
         error = "host.area: the area record is full";
         return -1;

@@ -1,0 +1,127 @@
+// The table, CSV and JSON forms of a pace run, and `levelhost pace`.
+#include "refhost/lib/PaceReport.h"
+
+#include "refhost/lib/CommandArgs.h"
+#include "refhost/lib/Transcript.h"
+
+namespace refhost {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+const char kPaceUsage[] =
+    "usage: levelhost pace [--module PATH] [--resources DIR] PACE.ini [--svg FILE] [--csv] [--json]\n"
+    "\n"
+    "Plays one player through the level module with the grants PACE.ini describes,\n"
+    "hour by hour, and prints for each level the hours to reach it and the hours\n"
+    "from the start, and where the module stops the player. --csv and --json print\n"
+    "the same for tools; --svg writes the chart. See docs/designers.md.\n";
+
+std::string Padded(const std::string& text, size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string JsonText(const std::string& text) {
+    std::string out;
+    AppendJsonString(out, text);
+    return out;
+}
+
+}  // namespace
+
+std::string PaceHours(double hours, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, hours);
+    return text;
+}
+
+const char* PaceEndName(PaceEnd end) {
+    switch (end) {
+    case PaceEnd::Cap: return "cap";
+    case PaceEnd::Stop: return "stop";
+    case PaceEnd::NoRange: return "no-range";
+    case PaceEnd::NoProgress: return "no-progress";
+    case PaceEnd::HourLimit: return "hour-limit";
+    case PaceEnd::GrantLimit: return "grant-limit";
+    }
+    return "";
+}
+
+std::string FormatPaceTable(const PaceResult& result) {
+    std::string text = "pace from level " + std::to_string(result.startLevel) + ", MaxLevel " +
+                       std::to_string(result.maxLevel) + "\n";
+    for (const std::string& note : result.notes) text += "note: the module said: " + note + "\n";
+    text += Padded("level", 9) + Padded("experience", 14) + Padded("hours", 12) +
+            Padded("total hours", 14) + "\n";
+    for (const PaceLevel& level : result.levels) {
+        text += Padded(std::to_string(level.level), 9) + Padded(std::to_string(level.cost), 14) +
+                Padded(PaceHours(level.hours), 12) + Padded(PaceHours(level.totalHours), 14) + "\n";
+    }
+    return text + result.EndText() + " (" + std::to_string(result.grants) + " grants)\n";
+}
+
+std::string FormatPaceCsv(const PaceResult& result) {
+    std::string text = "level,cost,hours,total_hours\n";
+    for (const PaceLevel& level : result.levels) {
+        text += std::to_string(level.level) + "," + std::to_string(level.cost) + "," +
+                PaceHours(level.hours, 4) + "," + PaceHours(level.totalHours, 4) + "\n";
+    }
+    return text;
+}
+
+std::string FormatPaceJson(const PaceResult& result) {
+    std::string text = "{\"start_level\":" + std::to_string(result.startLevel) +
+                       ",\"max_level\":" + std::to_string(result.maxLevel) + ",\"levels\":[";
+    for (size_t i = 0; i < result.levels.size(); ++i) {
+        const PaceLevel& level = result.levels[i];
+        text += std::string(i == 0 ? "" : ",") + "{\"level\":" + std::to_string(level.level) +
+                ",\"cost\":" + std::to_string(level.cost) + ",\"hours\":" + PaceHours(level.hours, 4) +
+                ",\"total_hours\":" + PaceHours(level.totalHours, 4) + "}";
+    }
+    text += "],\"end\":{\"reason\":" + JsonText(PaceEndName(result.end)) +
+            ",\"level\":" + std::to_string(result.endLevel) +
+            ",\"hours\":" + PaceHours(result.endHours, 4) + ",\"text\":" + JsonText(result.EndText()) +
+            "},\"grants\":" + std::to_string(result.grants) + ",\"notes\":[";
+    for (size_t i = 0; i < result.notes.size(); ++i)
+        text += (i == 0 ? "" : ",") + JsonText(result.notes[i]);
+    return text + "]}\n";
+}
+
+int RunPaceCommand(int argc, char** argv, FILE* out, FILE* err) {
+    CommandArgs args;
+    std::string error;
+    if (!ParseCommandArgs(argc, argv, {"--module", "--resources", "--svg"}, {"--csv", "--json"},
+                          args, error) ||
+        (args.plain.size() != 1 && !args.Has("--help")) || (args.Has("--csv") && args.Has("--json"))) {
+        if (error.empty())
+            error = args.plain.size() != 1 ? "give exactly one pace file" : "--csv and --json exclude each other";
+        std::fprintf(err, "levelhost pace: %s\n%s", error.c_str(), kPaceUsage);
+        return kExitUsage;
+    }
+    if (args.Has("--help")) {
+        std::fputs(kPaceUsage, out);
+        return kExitOk;
+    }
+    PacePlan plan;
+    if (!LoadPaceFile(args.plain[0], plan, error)) {
+        std::fprintf(err, "levelhost pace: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    PaceResult result;
+    bool missingFile = false;
+    if (!SimulatePace(args.Value("--module", LEVELMODULE_DEFAULT_MODULE),
+                      args.Value("--resources", LEVELMODULE_DEFAULT_RESOURCES), plan, result, error,
+                      &missingFile)) {
+        std::fprintf(err, "levelhost pace: %s\n", error.c_str());
+        return missingFile ? kExitUsage : kExitFailure;
+    }
+    const std::string text = args.Has("--json")  ? FormatPaceJson(result)
+                             : args.Has("--csv") ? FormatPaceCsv(result)
+                                                 : FormatPaceTable(result);
+    std::fputs(text.c_str(), out);
+    return kExitOk;
+}
+
+}  // namespace refhost

@@ -1,0 +1,36 @@
+// PaceReport: `levelhost pace` and the forms it prints a pace run in: a
+// table for people, CSV and one JSON document for tools.
+//
+// All functions return owned text; nothing is kept between calls.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "refhost/lib/PaceRun.h"
+
+namespace refhost {
+
+// Hours as the reports print them: two decimals in the table ("2.50"),
+// four in CSV and JSON.
+std::string PaceHours(double hours, int decimals = 2);
+
+// Notes, one row per level reached (level, its cost, the hours from the
+// level below, the hours from the start), then how the run ended.
+std::string FormatPaceTable(const PaceResult& result);
+// "level,cost,hours,total_hours" and one line per level reached.
+std::string FormatPaceCsv(const PaceResult& result);
+// {"start_level":1,"max_level":60,"levels":[{"level":2,"cost":100,
+// "hours":0.0833,"total_hours":0.0833},...],"end":{"reason":"cap",
+// "level":60,"hours":412.5,"text":"..."},"grants":1234,"notes":[...]}
+std::string FormatPaceJson(const PaceResult& result);
+// "cap", "stop", "no-range", "no-progress", "hour-limit", "grant-limit".
+const char* PaceEndName(PaceEnd end);
+
+// `levelhost pace [--module PATH] [--resources DIR] PACE.ini [--svg FILE]
+// [--csv] [--json]`, given the arguments after "pace". Exit status: 0 done,
+// 1 the module failed or the chart could not be written, 2 bad usage, an
+// unreadable or wrong pace file, or a missing level file.
+int RunPaceCommand(int argc, char** argv, FILE* out, FILE* err);
+
+}  // namespace refhost

@@ -1,0 +1,236 @@
+// levelhost pace: a player played through the real module library with the
+// grants of a pace file. Hours against hand calculations, the ends of a run
+// (cap, stop, a level without pace, no progress, the hour limit), the checks
+// of the pace file, and the command's outputs and exit statuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "refhost/lib/PaceReport.h"
+#include "refhost/lib/PaceRun.h"
+#include "tests/support/RunLevelhost.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+using refhost::PaceEnd;
+using refhost::PaceResult;
+using testsupport::TempDir;
+
+// Every level costs 250: a linear curve.
+constexpr const char* kLinear =
+    "[PlayerLevelDefine]\nMaxLevel=5\n[PlayerLevelUpgradeExp]\n2=250\n3=250\n4=250\n5=250\n";
+
+// 100 base experience an hour, all from NPC kills of 10: ten kills an hour.
+constexpr const char* kKills =
+    "[Pace]\nMaxHours=50\n[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\n";
+
+struct Fixture {
+    TempDir dir;
+    Fixture(const std::string& levels, const std::string& pace) {
+        dir.Write("Rule/LevelDefine.ini", levels);
+        dir.Write("Pace.ini", pace);
+        for (const char* file : {"Struct/LevelSystem.xml", "Player/Player.lua"})
+            dir.Write(file, TempDir::Read(std::string(testpaths::kSourceDir) + "/resources/" + file));
+    }
+    std::string PacePath() const { return dir.Path() + "Pace.ini"; }
+    PaceResult Run() const {
+        refhost::PacePlan plan;
+        std::string error;
+        EXPECT_TRUE(refhost::LoadPaceFile(PacePath(), plan, error)) << error;
+        PaceResult result;
+        EXPECT_TRUE(refhost::SimulatePace(testpaths::kModuleLibrary, dir.Path(), plan, result, error))
+            << error;
+        return result;
+    }
+};
+
+std::vector<double> TotalHours(const PaceResult& result) {
+    std::vector<double> hours;
+    for (const auto& level : result.levels) hours.push_back(level.totalHours);
+    return hours;
+}
+
+TEST(Pace, HoursMatchAHandCalculationUnderEachBonus) {
+    const struct {
+        const char* name;
+        const char* multipliers;
+        std::vector<double> totalHours;  // levels 2..5
+    } cases[] = {
+        // 25 kills of 10 per level: a level every 2.5 hours.
+        {"no bonus", "", {2.5, 5.0, 7.5, 10.0}},
+        // World setting 1.0: the module's multiplier is 2, kills give 20.
+        // Level 2 at the 13th kill (260, 10 left), level 3 after 12 more.
+        {"world event", "WorldExpMulNpc=1.0\n", {1.3, 2.5, 3.8, 5.0}},
+        // Guild rate 100 (10 %): the module adds 1 to each kill of 10.
+        // Level 2 at kill 23 (253, 3 left), level 3 23 kills later (256,
+        // 6 left), level 4 after 23 more (259, 9 left), level 5 after 22.
+        {"guild area", "GuildRate=100\n", {2.3, 4.6, 6.9, 9.1}},
+        // Anti-addiction state 2 halves the multiplier: kills give 5.
+        {"anti-addiction halves", "AntiAddiction=2\n", {5.0, 10.0, 15.0, 20.0}},
+    };
+    for (const auto& c : cases) {
+        const Fixture fixture(kLinear, std::string(kKills) + "[Multipliers]\n" + c.multipliers);
+        const PaceResult result = fixture.Run();
+        const std::vector<double> got = TotalHours(result);
+        ASSERT_EQ(got.size(), c.totalHours.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], c.totalHours[i], 1e-9) << c.name << ", level " << i + 2;
+        EXPECT_EQ(result.levels.front().cost, 250) << c.name;
+        EXPECT_NEAR(result.levels[1].hours, c.totalHours[1] - c.totalHours[0], 1e-9) << c.name;
+        EXPECT_EQ(result.end, PaceEnd::Cap) << c.name;
+        EXPECT_EQ(result.endLevel, 5) << c.name;
+        EXPECT_NEAR(result.endHours, c.totalHours.back(), 1e-9) << c.name;
+    }
+}
+
+TEST(Pace, TheRunEndsWhereTheModuleStopsThePlayer) {
+    const struct {
+        const char* name;
+        const char* levels;
+        std::string pace;
+        PaceEnd end;
+        int32_t endLevel;
+        size_t rows;
+        double endHours;
+    } cases[] = {
+        {"cap", "[PlayerLevelDefine]\nMaxLevel=3\n[PlayerLevelUpgradeExp]\n2=250\n3=250\n", kKills,
+         PaceEnd::Cap, 3, 2, 5.0},
+        // Level 4 has no entry: the player stays at 3 the moment it arrives.
+        {"stop", "[PlayerLevelDefine]\nMaxLevel=6\n[PlayerLevelUpgradeExp]\n2=250\n3=250\n5=250\n6=250\n",
+         kKills, PaceEnd::Stop, 3, 2, 5.0},
+        {"negative cost", "[PlayerLevelDefine]\nMaxLevel=6\n[PlayerLevelUpgradeExp]\n2=250\n3=-1\n",
+         kKills, PaceEnd::Stop, 2, 1, 2.5},
+        {"no range", kLinear,
+         "[Levels 1-2]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\n", PaceEnd::NoRange, 3, 2, 5.0},
+        // Anti-addiction state 3 cuts NPC experience to nothing.
+        {"no progress", kLinear, std::string(kKills) + "[Multipliers]\nAntiAddiction=3\n",
+         PaceEnd::NoProgress, 1, 0, 1.0},
+        {"hour limit", kLinear,
+         "[Pace]\nMaxHours=3\n[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\n",
+         PaceEnd::HourLimit, 2, 1, 3.0},
+        {"start at the top", kLinear, std::string(kKills) + "[Pace]\nStartLevel=5\n", PaceEnd::Cap, 5,
+         0, 0.0},
+    };
+    for (const auto& c : cases) {
+        const PaceResult result = Fixture(c.levels, c.pace).Run();
+        EXPECT_EQ(result.end, c.end) << c.name << ": " << result.EndText();
+        EXPECT_EQ(result.endLevel, c.endLevel) << c.name;
+        EXPECT_EQ(result.levels.size(), c.rows) << c.name;
+        EXPECT_NEAR(result.endHours, c.endHours, 1e-9) << c.name;
+    }
+}
+
+TEST(Pace, OneGrantThatBuysSeveralLevelsReachesThemTogether) {
+    // Costs of 100 and one activity of 1000 an hour, at the end of the hour:
+    // levels 2 to 5 all arrive with it, the leftover is the module's affair.
+    const PaceResult result =
+        Fixture("[PlayerLevelDefine]\nMaxLevel=5\n[PlayerLevelUpgradeExp]\n2=100\n3=100\n4=100\n5=100\n",
+                "[Levels 1+]\nExpPerHour=1000\nActivityShare=100\nActivityGrant=1000\n")
+            .Run();
+    ASSERT_EQ(result.levels.size(), 4u);
+    EXPECT_DOUBLE_EQ(result.levels[0].hours, 1.0);
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(result.levels[i].hours, 0.0);
+        EXPECT_DOUBLE_EQ(result.levels[i].totalHours, 1.0);
+    }
+    EXPECT_EQ(result.grants, 1u);
+}
+
+TEST(Pace, KindsShareTheHourAndFractionsCarryOver) {
+    // 200 an hour: 100 from kills of 10, 100 from tasks of 200, so one task
+    // every second hour, at its end. Task experience ignores anti-addiction:
+    // with state 3 only the tasks count, and level 2 (250) comes with the
+    // second task, at the end of hour 4. Hours without any gain in between
+    // do not end the run while the task has yet to come.
+    const PaceResult result =
+        Fixture(kLinear,
+                "[Multipliers]\nAntiAddiction=3\n[Levels 1+]\nExpPerHour=200\nNpcShare=50\n"
+                "NpcGrant=10\nTaskShare=50\nTaskGrant=200\n")
+            .Run();
+    ASSERT_FALSE(result.levels.empty()) << result.EndText();
+    EXPECT_DOUBLE_EQ(result.levels[0].totalHours, 4.0);
+}
+
+TEST(Pace, PaceFileMistakesAreNamed) {
+    const std::string range = "[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\n";
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"[Levels 1+]\nExpPerHour=1OO\nNpcShare=100\nNpcGrant=10\n",
+         "[Levels 1+] ExpPerHour: \"1OO\" is not a number"},
+        {"[Levels 1+]\nExpPerHour=100\nNpcShare=70 ; kills\nNpcGrant=10\n", "\"70 ; kills\" is not a number"},
+        {"[Levels 1+]\nExpPerHour=100\nNpcShare=70\nNpcGrant=10\n", "add up to 70"},
+        {"[Levels 1+]\nExpPerHour=100\nNpcShare=100\n", "NpcGrant: is missing"},
+        {"[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=0\n", "NpcGrant: 0 is out of range"},
+        {"[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\nNpcGrnat=5\n", "NpcGrnat: is not a key"},
+        {"[Levels 1+]\nNpcShare=100\nNpcGrant=10\n", "ExpPerHour: is missing"},
+        {"[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\nnpcgrant=20\n", "npcgrant: is given twice"},
+        {range + "[Levels 5-9]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\n", "[Levels 5-9] overlaps [Levels 1+]"},
+        {range + "[Level 5-9]\n", "[Level 5-9] is not a section"},
+        {range + "[Levels 9-5]\n", "[Levels 9-5] is not a section"},
+        {"[Pace]\nStartLevel=1\n", "no level range"},
+        {range + "[Pace]\nStartLevel=0\n", "StartLevel: 0 is out of range"},
+        {range + "[Multipliers]\nAntiAddiction=4\n", "AntiAddiction: 4 is out of range"},
+        {"[Levels 1+]\nExpPerHour=1000000\nNpcShare=100\nNpcGrant=1\n", "more than 100000 grants an hour"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        refhost::PacePlan plan;
+        std::string error;
+        EXPECT_FALSE(refhost::LoadPaceFile(dir.Write("Pace.ini", c.text), plan, error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\n" << error;
+    }
+    std::string error;
+    refhost::PacePlan plan;
+    EXPECT_FALSE(refhost::LoadPaceFile("/nonexistent/Pace.ini", plan, error));
+    EXPECT_NE(error.find("cannot read the pace file /nonexistent/Pace.ini"), std::string::npos);
+}
+
+TEST(Pace, CommandPrintsTableCsvJsonAndExitStatuses) {
+    const Fixture fixture(kLinear, kKills);
+    using testsupport::RunLevelhostArgs;
+    const auto csv = RunLevelhostArgs({"pace", "--resources", fixture.dir.Path(), fixture.PacePath(), "--csv"});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out,
+              "level,cost,hours,total_hours\n2,250,2.5000,2.5000\n3,250,2.5000,5.0000\n"
+              "4,250,2.5000,7.5000\n5,250,2.5000,10.0000\n");
+    const auto table = RunLevelhostArgs({"pace", "--resources", fixture.dir.Path(), fixture.PacePath()});
+    EXPECT_NE(table.out.find("        5           250        2.50         10.00\n"), std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find("the player reaches the top level 5 after 10.00 hours (100 grants)"),
+              std::string::npos)
+        << table.out;
+    const auto json = RunLevelhostArgs({"pace", "--json", "--resources=" + fixture.dir.Path(), fixture.PacePath()});
+    EXPECT_NE(json.out.find("{\"start_level\":1,\"max_level\":5,\"levels\":[{\"level\":2,\"cost\":250,"
+                            "\"hours\":2.5000,\"total_hours\":2.5000},"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"end\":{\"reason\":\"cap\",\"level\":5,\"hours\":10.0000,"), std::string::npos);
+
+    TempDir empty;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* inErr;
+    } failures[] = {
+        {{"pace"}, 2, "give exactly one pace file"},
+        {{"pace", fixture.PacePath(), "--csv", "--json"}, 2, "exclude each other"},
+        {{"pace", fixture.PacePath(), "--bogus"}, 2, "unknown option --bogus"},
+        {{"pace", empty.Path() + "none.ini"}, 2, "cannot read the pace file"},
+        {{"pace", "--resources", empty.Path(), fixture.PacePath()}, 2, "Rule/LevelDefine.ini"},
+        {{"pace", "--module", "/nonexistent/lib.so", "--resources", fixture.dir.Path(), fixture.PacePath()},
+         1, "cannot load module"},
+    };
+    for (const auto& f : failures) {
+        const auto run = RunLevelhostArgs(f.args);
+        EXPECT_EQ(run.status, f.status) << f.inErr << "\n" << run.err;
+        EXPECT_NE(run.err.find(f.inErr), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << f.inErr;
+    }
+}
+
+}  // namespace
