@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Utility/IniFile.h"
+#include "platform/Files.h"
+#include "refhost/lib/LevelCurve.h"
 #include "refhost/lib/Transcript.h"
 
 namespace refhost {
@@ -184,10 +185,6 @@ void PacePlayer::Play() {
     }
 }
 
-bool LevelFileReadable(const std::string& resources) {
-    CIniFile reader((resources + "Rule\\LevelDefine.ini").c_str());
-    return reader.LoadFromFile();
-}
 
 }  // namespace
 
@@ -230,16 +227,14 @@ bool PlayPace(Host& host, const PacePlan& plan, PaceResult& result, std::string&
 
 bool SimulatePace(const std::string& modulePath, const std::string& resources,
                   const PacePlan& plan, PaceResult& result, std::string& error, bool* missingFile) {
-    const std::string directory =
-        resources.empty() || resources.back() == '/' ? resources : resources + '/';
     result = PaceResult{};
     if (missingFile != nullptr) *missingFile = false;
-    if (!LevelFileReadable(directory)) {
+    if (!LevelDefineReadable(resources)) {
         if (missingFile != nullptr) *missingFile = true;
-        error = "cannot read " + directory + "Rule/LevelDefine.ini";
+        error = "cannot read " + platform::NativePath(LevelDefinePath(resources).c_str());
         return false;
     }
-    Host host(directory);
+    Host host(resources.empty() || resources.back() == '/' ? resources : resources + '/');
     if (!host.LoadModuleLibrary(modulePath) || !host.Start()) {
         error = host.Error();
         return false;
