@@ -2,7 +2,7 @@
 #include "refhost/lib/PaceReport.h"
 
 #include "refhost/lib/CommandArgs.h"
-#include "refhost/lib/Transcript.h"
+#include "refhost/lib/Json.h"
 
 namespace refhost {
 namespace {
@@ -21,12 +21,6 @@ const char kPaceUsage[] =
 
 std::string Padded(const std::string& text, size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string JsonText(const std::string& text) {
-    std::string out;
-    AppendJsonString(out, text);
-    return out;
 }
 
 }  // namespace
@@ -80,12 +74,12 @@ std::string FormatPaceJson(const PaceResult& result) {
                 ",\"cost\":" + std::to_string(level.cost) + ",\"hours\":" + PaceHours(level.hours, 4) +
                 ",\"total_hours\":" + PaceHours(level.totalHours, 4) + "}";
     }
-    text += "],\"end\":{\"reason\":" + JsonText(PaceEndName(result.end)) +
+    text += "],\"end\":{\"reason\":" + JsonString(PaceEndName(result.end)) +
             ",\"level\":" + std::to_string(result.endLevel) +
-            ",\"hours\":" + PaceHours(result.endHours, 4) + ",\"text\":" + JsonText(result.EndText()) +
+            ",\"hours\":" + PaceHours(result.endHours, 4) + ",\"text\":" + JsonString(result.EndText()) +
             "},\"grants\":" + std::to_string(result.grants) + ",\"notes\":[";
     for (size_t i = 0; i < result.notes.size(); ++i)
-        text += (i == 0 ? "" : ",") + JsonText(result.notes[i]);
+        text += (i == 0 ? "" : ",") + JsonString(result.notes[i]);
     return text + "]}\n";
 }
 

@@ -158,28 +158,6 @@ std::string MeaningText(const Meaning* meaning, const std::vector<Value>& args, 
 
 }  // namespace
 
-void AppendJsonString(std::string& out, const std::string& utf8) {
-    out += '"';
-    for (unsigned char c : utf8) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                out += escape;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
-}
-
 std::string Event::ToJson() const {
     std::string out = "{\"event\":";
     AppendJsonString(out, EventName(kind));

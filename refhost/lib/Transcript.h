@@ -36,10 +36,6 @@ enum class EventKind {
     Data,         // object, name, op ("add", "set", "remove"), value
 };
 
-// Appends `utf8` to `out` as a JSON string: quoted, with quotes,
-// backslashes and control characters escaped.
-void AppendJsonString(std::string& out, const std::string& utf8);
-
 // The JSON name of the kind: "echo", "trace", "script_error", "command",
 // "sysinfo", "run_script", "set", "data".
 const char* EventName(EventKind kind);
