@@ -58,17 +58,6 @@ std::u16string Widen(const char* ascii, size_t length) {
     return std::u16string(ascii, ascii + length);
 }
 
-// Sized exactly: measure, then convert into the result itself.
-std::u16string ToWideExact(const char* text, size_t length, uint32_t codePage) {
-    ConvertResult measured = platform::MeasureNarrowToWide(codePage, text, length);
-    if (measured.status != ConvertStatus::kOk) return {};
-    std::u16string wide(measured.written, u'\0');
-    ConvertResult result = platform::NarrowToWide(codePage, text, length, wide.data(), wide.size());
-    if (result.status == ConvertStatus::kFailed) return {};
-    wide.resize(result.written);
-    return wide;
-}
-
 // UTF-8 asked by number keeps ASCII without asking the code-page layer.
 bool KeepsAscii(uint32_t codePage) {
     return codePage == platform::kUtf8CodePage || platform::KeepsAscii(codePage);
@@ -94,7 +83,7 @@ std::u16string ToWide(const char* text, uint32_t codePage) {
     // ASCII, most of what is converted (names, numbers): widened straight
     // into the result.
     if (IsAscii(text, length) && KeepsAscii(codePage)) return Widen(text, length);
-    if (length >= kShortText) return ToWideExact(text, length, codePage);
+    if (length >= kShortText) return platform::NarrowToWideString(codePage, text, length);
     char16_t work[kShortText];
     ConvertResult result = platform::NarrowToWide(codePage, text, length, work, kShortText - 1);
     switch (result.status) {
@@ -102,7 +91,7 @@ std::u16string ToWide(const char* text, uint32_t codePage) {
     case ConvertStatus::kFailed: return {};
     case ConvertStatus::kInsufficientBuffer: break;  // cannot happen: one unit per byte at most
     }
-    return ToWideExact(text, length, codePage);
+    return platform::NarrowToWideString(codePage, text, length);
 }
 
 // --- wide -> narrow ---------------------------------------------------------
@@ -127,12 +116,7 @@ NarrowText ToNarrow(const char16_t* text, size_t length, uint32_t codePage, char
         // The work buffer was too small (UTF-8 can need 3 bytes a unit):
         // size it exactly rather than cut the text.
     }
-    ConvertResult measured = platform::MeasureWideToNarrow(codePage, text, length);
-    if (measured.status != ConvertStatus::kOk) return {"", 0};
-    spill.assign(measured.written, '\0');
-    ConvertResult result = platform::WideToNarrow(codePage, text, length, spill.data(), spill.size());
-    if (result.status == ConvertStatus::kFailed) return {"", 0};
-    spill.resize(result.written);
+    spill = platform::WideToNarrowString(codePage, text, length);
     return {spill.c_str(), spill.size()};
 }
 

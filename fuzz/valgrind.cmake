@@ -26,7 +26,7 @@ endfunction()
 if(LEVELMODULE_SANITIZE)
   add_library(memcheck_core STATIC ${LEVELMODULE_CORE_SOURCES} ${PROJECT_SOURCE_DIR}/module/ModuleCreator.cpp)
   target_include_directories(memcheck_core PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(memcheck_core PUBLIC PkgConfig::TINYXML ${CMAKE_DL_LIBS})
+  target_link_libraries(memcheck_core PUBLIC PkgConfig::TINYXML PkgConfig::ICU ${CMAKE_DL_LIBS})
 
   add_library(memcheck_module SHARED ${PROJECT_SOURCE_DIR}/module/LevelSystemModuleCreator.cpp
                                      ${PROJECT_SOURCE_DIR}/module/Exports.cpp)

@@ -4,7 +4,7 @@
 # network. Extra package names may be given as arguments.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libtinyxml-dev liblua5.4-dev
+packages=(build-essential cmake pkg-config libtinyxml-dev libicu-dev liblua5.4-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind "$@")
 
 missing=()

@@ -1,34 +1,43 @@
-// The code-page layer: outcomes, whole-character cuts, measuring, the ANSI
-// code page, converters opened once per thread, and conversions of short
-// texts that allocate nothing besides their result.
+// The code-page layer: the platform's samples from each region, its decoding
+// rules for malformed input, outcomes, whole-character cuts, measuring, the
+// ANSI code page, converters opened once, and conversions of short texts
+// that allocate nothing besides their result.
 #include "tests/support/AllocationCounter.h"
 
 #include "Utility/TextConvert.h"
 #include "platform/CodePage.h"
 
 #include <dlfcn.h>
-#include <iconv.h>
+#include <unicode/ucnv.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using platform::ConvertResult;
 using platform::ConvertStatus;
 using testsupport::AllocationScope;
 
-// Counts the converters opened by the program, then opens them as usual.
+// Counts the ICU converters the program opens, then opens them as usual.
+// (ICU's header renames ucnv_open to its versioned symbol.)
 namespace {
-std::atomic<int> g_iconvOpens{0};
-}
+std::atomic<int> g_converterOpens{0};
+#define LEVELMODULE_SYMBOL_TEXT(name) #name
+#define LEVELMODULE_SYMBOL_NAME(name) LEVELMODULE_SYMBOL_TEXT(name)
+}  // namespace
 
-extern "C" iconv_t iconv_open(const char* to, const char* from) noexcept {
-    using Open = iconv_t (*)(const char*, const char*);
-    static const Open realOpen = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "iconv_open"));
-    ++g_iconvOpens;
-    return realOpen(to, from);
+extern "C" UConverter* ucnv_open(const char* name, UErrorCode* error) {
+    using Open = UConverter* (*)(const char*, UErrorCode*);
+    static const Open realOpen =
+        reinterpret_cast<Open>(dlsym(RTLD_NEXT, LEVELMODULE_SYMBOL_NAME(ucnv_open)));
+    ++g_converterOpens;
+    return realOpen(name, error);
 }
 
 namespace {
@@ -36,18 +45,174 @@ namespace {
 const char kNihaoGbk[] = "\xC4\xE3\xBA\xC3";
 const char16_t kNihao[] = u"\u4F60\u597D";
 
-// Runs `work` on a thread of its own, whose converter cache starts empty.
+// Runs `work` on a thread of its own.
 template <typename Work>
 void OnFreshThread(Work work) {
     std::thread thread(work);
     thread.join();
 }
 
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    char hex[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(hex, sizeof hex, "%02X ", c);
+        out += hex;
+    }
+    return out;
+}
+
+std::u16string Decoded(uint32_t codePage, const std::string& narrow) {
+    return platform::NarrowToWideString(codePage, narrow.data(), narrow.size());
+}
+
+std::string Encoded(uint32_t codePage, const std::u16string& wide) {
+    return platform::WideToNarrowString(codePage, wide.data(), wide.size());
+}
+
+enum class Way { kBoth, kDecodes, kEncodes };
+
 }  // namespace
+
+// What the platform makes of characters from each region, both ways unless
+// marked: defined characters, user-defined areas, undefined pairs, lone lead
+// bytes, best-fit narrowing and each page's own single bytes.
+TEST(CodePage, SamplesFromEachRegion) {
+    const struct {
+        uint32_t codePage;
+        std::string narrow;
+        std::u16string wide;
+        Way way;
+        const char* what;
+    } samples[] = {
+        {936, "plain ASCII\x01\x7F", u"plain ASCII\x01\x7F", Way::kBoth, "ASCII"},
+        {936, kNihaoGbk, kNihao, Way::kBoth, "common ideographs"},
+        {936, "\x80\xFF", u"\u20AC\uF8F5", Way::kBoth, "single bytes of the table"},
+        {936, "\xAA\xA1\xFE\xFE", u"\uE000\uE4C5", Way::kBoth, "user-defined areas"},
+        {936, "\xA1\x40", u"\uE4C6", Way::kBoth, "user-defined, not a character and a '@'"},
+        {936, "\xD7\xFA", u"\uE810", Way::kBoth, "user-defined in row D7"},
+        {936, "a\xC4", u"a?", Way::kDecodes, "lone lead byte at the end"},
+        {936, "\x81\x20\xA1\x7F", u"? ?\x7F", Way::kDecodes, "lead byte before no trail byte"},
+        {936, "\xA1\xE9\xA3\xA4|2", u"\u00A2\u00A5\u00A6\u00B2", Way::kEncodes, "best fit"},
+        {936, "?\xA3\xC1", u"\u0E01\uFF21", Way::kEncodes, "missing, then fullwidth A"},
+        {932, "\x93\xFA\x96\x7B", u"\u65E5\u672C", Way::kBoth, "common ideographs"},
+        {932, "\xB1\xDD", u"\uFF71\uFF9D", Way::kBoth, "halfwidth katakana"},
+        {932, "\x80\xA0\xFD\xFE\xFF", u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3", Way::kBoth,
+         "the platform's own single bytes"},
+        {932, "\x1A\x1C\x7F", u"\x1A\x1C\x7F", Way::kBoth, "ASCII controls stay themselves"},
+        {932, "\xF0\x40\xF9\xFC", u"\uE000\uE757", Way::kBoth, "user-defined area"},
+        {932, "\xED\x40", u"\u7E8A", Way::kDecodes, "NEC-selected IBM extension"},
+        {932, "\xFA\x40\xFA\x5C", u"\u2170\u7E8A", Way::kBoth, "IBM extensions win narrowing"},
+        {932, "\x85\x40", u"\u30FB", Way::kDecodes, "undefined pair: one replacement"},
+        {932, "a\x82", u"a\u30FB", Way::kDecodes, "lone lead byte at the end"},
+        {932, "\x81\x91\x81\x92\x81\xCA\x5C", u"\u00A2\u00A3\u00AC\u00A5", Way::kEncodes,
+         "best fit"},
+        {949, "\xB0\xA1\x81\x41", u"\uAC00\uAC02", Way::kBoth, "Hangul, UHC extension"},
+        {949, "\xC9\xA1", u"\uE000", Way::kBoth, "user-defined area"},
+        {949, "\x80\xFF", u"\u0080\uF8F7", Way::kBoth, "single bytes of the table"},
+        {949, "\xA2\xE8" "A", u"?A", Way::kDecodes, "undefined pair, then ASCII"},
+        {949, "\xA2\xE8", u"?", Way::kDecodes, "undefined pair at the end"},
+        {949, "|", u"\u00A6", Way::kEncodes, "best fit"},
+        {950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587", Way::kBoth, "common ideographs"},
+        {950, "\xF9\xF9\xA3\xE1", u"\u2550\u20AC", Way::kBoth, "box drawing, euro"},
+        {950, "\xC7\xF3\xFA\x40", u"\uF7A0\uE000", Way::kBoth, "user-defined areas"},
+        {950, "?", u"\u0410", Way::kEncodes, "Cyrillic is not in the page"},
+        {950, "\xA3\xC0z", u"?z", Way::kDecodes, "undefined pair"},
+        {950, "\x80\xFF", u"\u0080\uF8F8", Way::kBoth, "single bytes of the table"},
+        {950, "\xA2\x46\xA2\x44", u"\u00A2\u00A5", Way::kEncodes, "best fit"},
+        {1252, "caf\xE9 \x80\x81", u"caf\u00E9 \u20AC\u0081", Way::kBoth, "Western"},
+        {1251, "\xCF\xF0\xE8", u"\u041F\u0440\u0438", Way::kBoth, "Cyrillic"},
+        {54936, "\x81\x30\x81\x30\x94\x39\xFC\x36", u"\u0080\U0001F600", Way::kBoth, "GB18030"},
+    };
+    for (const auto& c : samples) {
+        SCOPED_TRACE(testing::Message() << c.codePage << ": " << c.what);
+        if (c.way != Way::kEncodes) {
+            EXPECT_EQ(Decoded(c.codePage, c.narrow), c.wide);
+        }
+        if (c.way != Way::kDecodes) {
+            EXPECT_EQ(Hex(Encoded(c.codePage, c.wide)), Hex(c.narrow));
+        }
+    }
+}
+
+// UTF-8 that is not well formed gives one U+FFFD per byte that starts no
+// character; lone surrogates give U+FFFD both ways.
+TEST(CodePage, MalformedUtf8) {
+    const struct {
+        std::string narrow;
+        std::u16string wide;
+    } toWide[] = {
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},        // an encoded surrogate
+        {"\xED\x9F\xBF", u"\uD7FF"},                      // the last code point before them
+        {"\xC0\x80", u"\uFFFD\uFFFD"},                    // overlong NUL
+        {"\xE0\x9F\xBF", u"\uFFFD\uFFFD\uFFFD"},        // overlong three-byte form
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        {"\xF0\x9F\x98", u"\uFFFD\uFFFD\uFFFD"},        // cut at the end
+        {"\x80z", u"\uFFFDz"},                              // a stray continuation byte
+    };
+    for (const auto& c : toWide) {
+        SCOPED_TRACE(Hex(c.narrow));
+        EXPECT_EQ(Decoded(65001, c.narrow), c.wide);
+    }
+    const std::u16string loneHigh = std::u16string(u"a") + char16_t(0xD83D) + u"b";
+    const std::u16string loneLow = std::u16string(1, char16_t(0xDE00));
+    EXPECT_EQ(Hex(Encoded(65001, loneHigh)), Hex("a\xEF\xBF\xBD" "b"));
+    EXPECT_EQ(Hex(Encoded(65001, loneLow)), Hex("\xEF\xBF\xBD"));
+}
+
+// A counted text that ends in a lead byte is read to its end and not a byte
+// further (the text lives in a heap block of exactly its size, so the
+// sanitizer build catches a read past it).
+TEST(CodePage, CountedTextEndingInALeadByteIsNotReadPast) {
+    const struct {
+        uint32_t codePage;
+        std::u16string wide;
+    } cases[] = {{936, u"a?"}, {932, u"a\u30FB"}, {949, u"a?"}, {950, u"a?"}, {54936, u"a\uFFFD"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        // 0x81 is a lead byte of every one of these pages; in memory it would
+        // pair with the byte after the text.
+        std::unique_ptr<char[]> text(new char[2]{'a', '\x81'});
+        EXPECT_EQ(platform::MeasureNarrowToWide(c.codePage, text.get(), 2).written, c.wide.size());
+        char16_t out[4];
+        ConvertResult result = platform::NarrowToWide(c.codePage, text.get(), 2, out, 4);
+        EXPECT_EQ(std::u16string(out, result.written), c.wide);
+    }
+    std::unique_ptr<char[]> utf8(new char[2]{'a', '\xE4'});
+    EXPECT_EQ(platform::NarrowToWideString(65001, utf8.get(), 2), u"a\uFFFD");
+}
+
+// Every two-byte sequence that 936 defines comes back as itself, except where
+// the table maps two sequences to one code point: then it comes back as the
+// other one, which does round-trip.
+TEST(CodePage, EveryDefinedPairOf936RoundTrips) {
+    std::map<char16_t, std::vector<std::string>> sequencesOf;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) continue;  // no trail byte
+            const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::u16string wide = Decoded(936, pair);
+            ASSERT_EQ(wide.size(), 1u) << Hex(pair);
+            if (wide[0] != u'?') sequencesOf[wide[0]].push_back(pair);
+        }
+    }
+    size_t pairs = 0;
+    for (const auto& [unit, sequences] : sequencesOf) {
+        const std::string back = Encoded(936, std::u16string(1, unit));
+        pairs += sequences.size();
+        if (sequences.size() == 1) {
+            EXPECT_EQ(Hex(back), Hex(sequences[0])) << std::hex << unsigned(unit);
+        } else {
+            EXPECT_NE(std::find(sequences.begin(), sequences.end(), back), sequences.end())
+                << std::hex << unsigned(unit);
+        }
+    }
+    EXPECT_GT(pairs, 23000u);  // GBK's characters and the user-defined areas
+}
 
 TEST(CodePage, KnownAndUnknownCodePages) {
     for (uint32_t codePage : {0u, 936u, 65001u, 65000u, 1252u, 1251u, 54936u, 20127u, 28591u,
-                              28605u, 932u, 949u, 950u, 437u}) {
+                              28605u, 932u, 949u, 950u, 437u, 50220u, 52936u, 37u}) {
         EXPECT_TRUE(platform::IsCodePageSupported(codePage)) << codePage;
     }
     for (uint32_t codePage : {1u, 1200u, 12345u, 28600u, 4294967295u}) {
@@ -75,6 +240,9 @@ TEST(CodePage, InsufficientBufferKeepsWholeCharacters) {
         {u"abcd", 936, 2, ConvertStatus::kInsufficientBuffer, "ab"},
         {u"a\U0001F600", 65001, 4, ConvertStatus::kInsufficientBuffer, "a"},
         {u"a\u20AC", 65000, 6, ConvertStatus::kOk, "a+IKw-"},
+        {u"\u4E2D\u6587", 950, 3, ConvertStatus::kInsufficientBuffer, "\xA4\xA4"},
+        {u"a\u65E5", 932, 2, ConvertStatus::kInsufficientBuffer, "a"},
+        {u"a\U0001F600", 54936, 4, ConvertStatus::kInsufficientBuffer, "a"},
     };
     for (const auto& c : toNarrow) {
         SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ", " << c.outBytes << " bytes");
@@ -128,27 +296,23 @@ TEST(CodePage, AnsiCodePageIsSettable) {
     EXPECT_EQ(StringToWideStr(kNihaoGbk), kNihao);
 }
 
-TEST(CodePage, ConvertersOpenOncePerThread) {
+// The table pages and the UTF-8 codec open nothing after their first use;
+// ICU's converters for the other pages are reused from the pool.
+TEST(CodePage, ConvertersOpenOnce) {
     const auto round = [] {
         EXPECT_EQ(WideStrToString(StringToWideStr(kNihaoGbk, 936), 936), kNihaoGbk);
         EXPECT_EQ(Utf8ToWideStr(WideStrToUtf8(kNihao)), kNihao);
-        EXPECT_EQ(WideStrToString(StringToWideStr("\xE9", 1252), 1252), "\xE9");  // iconv-backed
+        EXPECT_EQ(WideStrToString(StringToWideStr("\xE9", 1252), 1252), "\xE9");  // ICU's converter
         EXPECT_EQ(StringToWideStr("abc", 12345), u"");
         EXPECT_EQ(WideStrToInt(u"5"), 5);  // ANSI: GBK again
     };
+    round();
+    const int before = g_converterOpens;
     OnFreshThread([&] {
-        round();  // opens what this thread needs, once
-        const int before = g_iconvOpens;
         for (int i = 0; i < 100; ++i) round();
-        EXPECT_EQ(g_iconvOpens - before, 0);
     });
-}
-
-// A malformed pair at the very end of the text must not move the reader past
-// it, and must not swallow the character after it.
-TEST(CodePage, MalformedPairIsReplacedWithoutReadingPastTheText) {
-    EXPECT_EQ(StringToWideStr(std::string("\xA2\xE8"), 949), u"\uFFFD");
-    EXPECT_EQ(StringToWideStr(std::string("\xA2\xE8" "A"), 949), u"\uFFFDA");
+    for (int i = 0; i < 100; ++i) round();
+    EXPECT_EQ(g_converterOpens - before, 0);
 }
 
 TEST(CodePage, ShortConversionsAllocateOnlyTheirResult) {
@@ -159,7 +323,7 @@ TEST(CodePage, ShortConversionsAllocateOnlyTheirResult) {
     const std::u16string wide255(255, u'w');
     const std::u16string numberText = std::u16string(200, u' ') + u"42";
     const std::u16string objectText = u"12.34";
-    // Warm this thread's converters; opening them is not what is measured.
+    // Build the tables first; building them is not what is measured.
     StringToWideStr("a", 936), WideStrToString(u"a", 936), WideStrToUtf8(u"a");
 
     const struct {

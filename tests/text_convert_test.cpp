@@ -100,7 +100,7 @@ TEST(TextConvert, UnconvertibleCharactersAreReplacedNotFailed) {
     } toWide[] = {
         {65001, "a\xFF" "b", u"a\uFFFDb"},                       // byte that never starts UTF-8
         {65001, "a\xE4\xBD", u"a\uFFFD\uFFFD"},                  // cut sequence at the end
-        {936, "a\xC4", u"a\uFFFD"},                              // lone lead byte at the end
+        {936, "a\xC4", u"a?"},                                   // lone lead byte at the end
     };
     for (const auto& c : toWide) {
         SCOPED_TRACE(Hex(c.narrow));

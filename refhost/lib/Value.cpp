@@ -1,11 +1,10 @@
 #include "refhost/lib/Value.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <vector>
+#include <string>
+
+#include "platform/CodePage.h"
 
 namespace refhost {
 
@@ -180,158 +179,25 @@ std::string ObjectText(const ObjectId& id) {
     return text;
 }
 
-namespace {
-constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence at text[pos]; advances pos. Invalid or
-// overlong sequences give U+FFFD and consume one byte.
-char32_t DecodeUtf8(const std::string& text, size_t& pos) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(pos);
-    int extra = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1, c = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, c = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, c = lead & 0x07, minimum = 0x10000;
-    } else {
-        ++pos;
-        return kReplacement;
-    }
-    if (pos + extra >= text.size()) {
-        ++pos;
-        return kReplacement;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        if ((byte(pos + k) & 0xC0) != 0x80) {
-            ++pos;
-            return kReplacement;
-        }
-        c = (c << 6) | (byte(pos + k) & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++pos;
-        return kReplacement;
-    }
-    pos += extra + 1;
-    return c;
-}
-}  // namespace
-
+// Conversions go through the module's own code-page layer: one codec in the
+// project.
 std::u16string Utf8ToUtf16(const std::string& text) {
-    std::u16string out;
-    out.reserve(text.size());
-    size_t pos = 0;
-    while (pos < text.size()) {
-        char32_t c = DecodeUtf8(text, pos);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
+    return platform::NarrowToWideString(platform::kUtf8CodePage, text.data(), text.size());
 }
 
 std::string Utf16ToUtf8(const char16_t* text) {
-    std::string out;
-    if (text == nullptr) return out;
-    for (size_t k = 0; text[k] != 0; ++k) {
-        char32_t c = text[k];
-        if (c >= 0xD800 && c <= 0xDBFF && text[k + 1] >= 0xDC00 && text[k + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[k + 1] - 0xDC00);
-            ++k;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
+    if (text == nullptr) return {};
+    return platform::WideToNarrowString(platform::kUtf8CodePage, text, std::char_traits<char16_t>::length(text));
 }
 
-std::string Utf16ToUtf8(const std::u16string& text) { return Utf16ToUtf8(text.c_str()); }
-
-namespace {
-bool IsAscii(const std::string& text) {
-    for (unsigned char c : text) {
-        if (c >= 0x80) return false;
-    }
-    return true;
+std::string Utf16ToUtf8(const std::u16string& text) {
+    return platform::WideToNarrowString(platform::kUtf8CodePage, text.data(), text.size());
 }
-
-// One iconv descriptor for the process's lifetime: the host converts on its
-// one thread, and only when it prints.
-class GbkToUtf8 {
-public:
-    GbkToUtf8() : cd_(iconv_open("UTF-8", "CP936")) {}
-    ~GbkToUtf8() {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-    }
-    GbkToUtf8(const GbkToUtf8&) = delete;
-    GbkToUtf8& operator=(const GbkToUtf8&) = delete;
-
-    std::string Convert(const std::string& text) {
-        std::string out;
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) return Fallback(text);
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        std::vector<char> buffer(text.size() * 3 + 8);
-        char* in = const_cast<char*>(text.data());
-        size_t inLeft = text.size();
-        while (inLeft > 0) {
-            char* outPtr = buffer.data();
-            size_t outLeft = buffer.size();
-            size_t result = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
-            out.append(buffer.data(), buffer.size() - outLeft);
-            if (result != static_cast<size_t>(-1)) break;
-            if (errno == E2BIG) continue;
-            AppendUtf8(out, kReplacement);  // invalid or cut sequence: skip a byte
-            ++in;
-            --inLeft;
-            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        }
-        return out;
-    }
-
-private:
-    static std::string Fallback(const std::string& text) {
-        std::string out;
-        for (unsigned char c : text) AppendUtf8(out, c < 0x80 ? c : kReplacement);
-        return out;
-    }
-    iconv_t cd_;
-};
-}  // namespace
 
 std::string AnsiToUtf8(const std::string& text) {
-    if (IsAscii(text)) return text;
-    static GbkToUtf8 converter;
-    return converter.Convert(text);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && platform::KeepsAscii(platform::kAnsiCodePage)) return text;
+    return Utf16ToUtf8(platform::NarrowToWideString(platform::kAnsiCodePage, text.data(), text.size()));
 }
 
 }  // namespace refhost

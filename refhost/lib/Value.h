@@ -64,12 +64,13 @@ bool IsStorableType(int type);
 // "%d.%d" with both parts printed signed.
 std::string ObjectText(const ObjectId& id);
 
-// UTF-8 <-> UTF-16 (invalid sequences become U+FFFD).
+// UTF-8 <-> UTF-16 through the code-page layer (malformed input and lone
+// surrogates become U+FFFD).
 std::u16string Utf8ToUtf16(const std::string& text);
 std::string Utf16ToUtf8(const std::u16string& text);
 std::string Utf16ToUtf8(const char16_t* text);
-// Bytes in the ANSI code page (GBK) to UTF-8; bytes that are not GBK become
-// U+FFFD. Plain ASCII is returned unchanged without any conversion.
+// Bytes in the ANSI code page to UTF-8, by the code page's decoding rules.
+// Plain ASCII is returned unchanged without any conversion.
 std::string AnsiToUtf8(const std::string& text);
 
 }  // namespace refhost

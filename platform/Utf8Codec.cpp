@@ -1,0 +1,113 @@
+// UTF-8 codec: see Utf8Codec.h.
+#include "platform/Utf8Codec.h"
+
+#include "platform/AsciiRun.h"
+#include "platform/ConvertOutput.h"
+#include "platform/Utf16.h"
+
+namespace platform::utf8 {
+namespace {
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
+    return byte >= low && byte <= high;
+}
+
+// The length (2-4) of the well-formed sequence that starts at `in` with a
+// byte of 0x80 or above, and its code point; 0 when there is none. The
+// second byte's range excludes overlong forms (after E0 and F0), encoded
+// surrogates (after ED) and code points past U+10FFFF (after F4).
+size_t DecodeSequence(const unsigned char* in, size_t left, char32_t& codePoint) {
+    const unsigned char lead = in[0];
+    if (lead < 0xC2 || lead > 0xF4) return 0;
+    if (lead < 0xE0) {
+        if (left < 2 || !IsContinuation(in[1])) return 0;
+        codePoint = (char32_t{lead & 0x1Fu} << 6) | (in[1] & 0x3Fu);
+        return 2;
+    }
+    if (lead < 0xF0) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        if (left < 3 || !InRange(in[1], low, high) || !IsContinuation(in[2])) return 0;
+        codePoint = (char32_t{lead & 0x0Fu} << 12) | (char32_t{in[1] & 0x3Fu} << 6) | (in[2] & 0x3Fu);
+        return 3;
+    }
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    if (left < 4 || !InRange(in[1], low, high) || !IsContinuation(in[2]) || !IsContinuation(in[3]))
+        return 0;
+    codePoint = (char32_t{lead & 0x07u} << 18) | (char32_t{in[1] & 0x3Fu} << 12) |
+                (char32_t{in[2] & 0x3Fu} << 6) | (in[3] & 0x3Fu);
+    return 4;
+}
+
+size_t EncodedLength(char32_t codePoint) {
+    return codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+}
+
+// The UTF-8 form of a code point of U+0080 or above (no surrogate).
+template <class Output>
+void PutEncoded(char32_t codePoint, Output& out) {
+    auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (codePoint < 0x800) {
+        out.Put(byte(0xC0 | (codePoint >> 6)));
+    } else {
+        if (codePoint < 0x10000) {
+            out.Put(byte(0xE0 | (codePoint >> 12)));
+        } else {
+            out.Put(byte(0xF0 | (codePoint >> 18)));
+            out.Put(byte(0x80 | ((codePoint >> 12) & 0x3F)));
+        }
+        out.Put(byte(0x80 | ((codePoint >> 6) & 0x3F)));
+    }
+    out.Put(byte(0x80 | (codePoint & 0x3F)));
+}
+
+}  // namespace
+
+template <class Output>
+ConvertStatus Decode(const char* input, size_t inBytes, Output& out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(input);
+    size_t read = 0;
+    while (read < inBytes) {
+        if (in[read] < 0x80) {
+            const size_t taken = WidenAsciiRun(in + read, inBytes - read, out);
+            if (taken == 0) return ConvertStatus::kInsufficientBuffer;
+            read += taken;
+            continue;
+        }
+        char32_t codePoint = kReplacementCharacter;
+        size_t length = DecodeSequence(in + read, inBytes - read, codePoint);
+        if (length == 0) length = 1;
+        if (!PutCodePoint(codePoint, out)) return ConvertStatus::kInsufficientBuffer;
+        read += length;
+    }
+    return ConvertStatus::kOk;
+}
+
+template <class Output>
+ConvertStatus Encode(const char16_t* in, size_t inUnits, Output& out) {
+    size_t read = 0;
+    while (read < inUnits) {
+        if (in[read] < 0x80) {
+            const size_t taken = NarrowAsciiRun(in + read, inUnits - read, out);
+            if (taken == 0) return ConvertStatus::kInsufficientBuffer;
+            read += taken;
+            continue;
+        }
+        size_t step = 1;
+        const char32_t codePoint = NextCodePoint(in + read, inUnits - read, step);
+        const char32_t written = IsSurrogate(codePoint) ? kReplacementCharacter : codePoint;
+        if (!out.Fits(EncodedLength(written))) return ConvertStatus::kInsufficientBuffer;
+        PutEncoded(written, out);
+        read += step;
+    }
+    return ConvertStatus::kOk;
+}
+
+template ConvertStatus Decode(const char*, size_t, BufferOutput<char16_t>&);
+template ConvertStatus Decode(const char*, size_t, MeasuringOutput<char16_t>&);
+template ConvertStatus Encode(const char16_t*, size_t, BufferOutput<char>&);
+template ConvertStatus Encode(const char16_t*, size_t, MeasuringOutput<char>&);
+
+}  // namespace platform::utf8
