@@ -30,16 +30,17 @@
 #include <vector>
 
 #include "Utility/VarList.h"
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/AllocationTally.h"
 #include "bench/support/BenchFiles.h"
 #include "host/ISiblingModules.h"
 #include "level/LevelCallbacks.h"
-#include "level/LevelGlobals.h"
 #include "level/LevelSystem.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/Kernel.h"
 #include "refhost/lib/Siblings.h"
 #include "refhost/lib/Value.h"
+#include "tests/support/LevelGlobalsReset.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ public:
     // binding calls the floor's handler instead of the module's.
     explicit World(Grant grant, CriticalFunction expHandler = nullptr)
         : host_(Resources(grant)), grant_(grant) {
-        ResetLevelGlobals();
+        testsupport::ResetLevelGlobals();
         host_.UseModule(&module_);
         ok_ = host_.Start();
         refhost::Kernel& k = kernel();
@@ -101,7 +102,7 @@ public:
         ok_ = ok_ && !player_.IsNull();
         Quiet(true);
     }
-    ~World() { ResetLevelGlobals(); }
+    ~World() { testsupport::ResetLevelGlobals(); }
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -128,22 +129,15 @@ public:
 
 private:
     static std::string Resources(Grant grant) {
-        static std::unique_ptr<bench::BenchDir> dirs[4];
-        std::unique_ptr<bench::BenchDir>& dir = dirs[static_cast<int>(grant)];
+        static std::unique_ptr<testsupport::TempDir> dirs[4];
+        std::unique_ptr<testsupport::TempDir>& dir = dirs[static_cast<int>(grant)];
         if (!dir) {
-            dir = std::make_unique<bench::BenchDir>();
+            dir = std::make_unique<testsupport::TempDir>();
             dir->Write("Rule/LevelDefine.ini", bench::LevelFileText(kMaxLevel, LevelCost));
-            dir->Write("Struct/LevelSystem.xml", bench::SourceFile("resources/Struct/LevelSystem.xml"));
+            dir->Write("Struct/LevelSystem.xml", testsupport::SourceFile("resources/Struct/LevelSystem.xml"));
             dir->Write("Player/Player.lua", PlayerScript(grant));
         }
         return dir->Path();
-    }
-    static void ResetLevelGlobals() {
-        level::g_levelSystem = nullptr;
-        level::g_sysInfo = nullptr;
-        level::g_areaPublic = nullptr;
-        level::g_multiPrize = nullptr;
-        level::g_criticalManager = nullptr;
     }
 
     refhost::Host host_;

@@ -30,6 +30,7 @@
 #include "bench/support/BenchFiles.h"
 #include "level/LevelSystem.h"
 #include "refhost/lib/Kernel.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ const bool g_heapKeepsMemory = [] {
     return true;
 }();
 
-const bench::BenchDir& Files() {
-    static const bench::BenchDir dir;
+const testsupport::TempDir& Files() {
+    static const testsupport::TempDir dir;
     return dir;
 }
 
@@ -90,7 +91,7 @@ void LoadSimpleIni(benchmark::State& state) {
 // The level table of 100,000 levels, loaded from "Rule\LevelDefine.ini".
 void LevelTableLoadResource(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
-    bench::BenchDir resources;
+    testsupport::TempDir resources;
     resources.Write("Rule/LevelDefine.ini", bench::LevelFileText(levels));
     refhost::Kernel kernel(resources.Path());
     kernel.GetTranscript().SetEnabled(false);
@@ -103,7 +104,7 @@ void LevelTableLoadResource(benchmark::State& state) {
 
 void LevelTableLoadFromFile(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
-    bench::BenchDir resources;
+    testsupport::TempDir resources;
     const std::string path = resources.Write("Rule/LevelDefine.ini", bench::LevelFileText(levels));
     for (auto _ : state) {
         CIniFile ini(path.c_str());

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "Utility/VarList.h"
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/AllocationTally.h"
 
 namespace {
 

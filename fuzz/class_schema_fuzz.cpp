@@ -37,8 +37,8 @@ void UseDeclarations(refhost::Kernel& kernel) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::WriteScratchFile("Struct/Fuzz.xml", data, size);
-    refhost::Kernel kernel(fuzz::ScratchDir());
+    fuzz::Scratch().Write("Struct/Fuzz.xml", data, size);
+    refhost::Kernel kernel(fuzz::Scratch().Path());
     kernel.AddClassCallback("fuzzed", "OnCreateClass", CreateFromSchema, 0);
     if (kernel.CreateClass("fuzzed") < 1) std::abort();
     UseDeclarations(kernel);

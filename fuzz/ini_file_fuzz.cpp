@@ -56,7 +56,7 @@ void WalkAll(const CIniFile& ini, bool hasNul) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = fuzz::WriteScratchFile("Rule/fuzz.ini", data, size);
+    const std::string path = fuzz::Scratch().Write("Rule/fuzz.ini", data, size);
     CIniFile ini(path.c_str());
     if (!ini.LoadFromFile()) std::abort();
     const bool hasNul = std::memchr(data, 0, size) != nullptr;

@@ -22,9 +22,9 @@
 #include "Utility/VarList.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzInput.h"
-#include "level/LevelGlobals.h"
 #include "level/LevelSystem.h"
 #include "refhost/lib/Host.h"
+#include "tests/support/LevelGlobalsReset.h"
 
 namespace {
 
@@ -40,9 +40,10 @@ const char* const kAfkScript = "function GetFarmAFKExpMul() return 1.5 end\n";
 
 void PrepareResources() {
     static const bool done = [] {
-        fuzz::CopyToScratch("resources/Struct/LevelSystem.xml", "Struct/LevelSystem.xml");
-        fuzz::WriteScratchFile("Player/Player.lua", kLevelUpScript);
-        fuzz::WriteScratchFile("FarmAFK/FarmAFKC_CalcConsume.lua", kAfkScript);
+        fuzz::Scratch().Write("Struct/LevelSystem.xml",
+                              testsupport::SourceFile("resources/Struct/LevelSystem.xml"));
+        fuzz::Scratch().Write("Player/Player.lua", kLevelUpScript);
+        fuzz::Scratch().Write("FarmAFK/FarmAFKC_CalcConsume.lua", kAfkScript);
         return true;
     }();
     (void)done;
@@ -190,26 +191,18 @@ private:
     std::vector<Tracked> players_;
 };
 
-void ResetGlobals() {
-    level::g_levelSystem = nullptr;
-    level::g_sysInfo = nullptr;
-    level::g_areaPublic = nullptr;
-    level::g_multiPrize = nullptr;
-    level::g_criticalManager = nullptr;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PrepareResources();
     fuzz::FuzzInput in(data, size);
     const int32_t maxLevel = DecodeMaxLevel(in.Byte());
-    fuzz::WriteScratchFile("Rule/LevelDefine.ini", LevelFile(in, maxLevel));
+    fuzz::Scratch().Write("Rule/LevelDefine.ini", LevelFile(in, maxLevel));
 
-    ResetGlobals();
+    testsupport::ResetLevelGlobals();
     {
         LevelSystem module;
-        refhost::Host host(fuzz::ScratchDir());
+        refhost::Host host(fuzz::Scratch().Path());
         host.SetPrintSink([](const std::string&) {});
         host.UseModule(&module);
         if (!host.Start()) std::abort();
@@ -219,6 +212,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run.AddPlayers(in);
         run.Operate(in);
     }
-    ResetGlobals();
+    testsupport::ResetLevelGlobals();
     return 0;
 }

@@ -29,8 +29,8 @@ int DeclareItem(IKernel* kernel, const ObjectId&, const ObjectId&, const IVarLis
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::WriteScratchFile("Data/Fuzz.xml", data, size);
-    refhost::Kernel kernel(fuzz::ScratchDir());
+    fuzz::Scratch().Write("Data/Fuzz.xml", data, size);
+    refhost::Kernel kernel(fuzz::Scratch().Path());
     kernel.AddClassCallback("item", "OnCreateClass", DeclareItem, 0);
     kernel.CreateClass("item");
     kernel.DefineConfig("ItemConfig", "item");

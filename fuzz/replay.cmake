@@ -4,11 +4,8 @@
 # tests/CMakeLists.txt.
 include(${CMAKE_CURRENT_LIST_DIR}/FuzzTargets.cmake)
 
-add_library(fuzzreplay STATIC ${LEVELMODULE_FUZZ_DIR}/FuzzFiles.cpp
-                              ${LEVELMODULE_FUZZ_DIR}/ReplayMain.cpp)
-target_include_directories(fuzzreplay PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(fuzzreplay PUBLIC LevelModuleCore)
-target_compile_definitions(fuzzreplay PUBLIC LEVELMODULE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_library(fuzzreplay STATIC ${LEVELMODULE_FUZZ_DIR}/ReplayMain.cpp)
+target_link_libraries(fuzzreplay PUBLIC testsupport)
 
 foreach(name ${LEVELMODULE_FUZZ_TARGETS})
   levelmodule_needs_refhost(${LEVELMODULE_FUZZ_DIR}/${name}_fuzz.cpp needs_host)

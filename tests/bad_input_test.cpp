@@ -279,7 +279,7 @@ TEST(BadInput, LevelsOutsideTheTableAreNeverChanged) {
 // failed): answers from the empty table, no crash, nothing written but the
 // grant itself.
 TEST(BadInput, InterfaceBeforeInitAnswersFromAnEmptyTable) {
-    leveltest::ResetLevelGlobals();
+    testsupport::ResetLevelGlobals();
     LevelSystem module;
     refhost::Host host(leveltest::LevelData());
     host.kernel().AddClassCallback("player", "OnCreateClass",
@@ -301,7 +301,7 @@ TEST(BadInput, InterfaceBeforeInitAnswersFromAnEmptyTable) {
     EXPECT_FALSE(api.AddExp(nullptr, player, 40, 0));
     EXPECT_EQ(api.GetLevel(nullptr, player), 0);
     EXPECT_TRUE(module.Shut());
-    leveltest::ResetLevelGlobals();
+    testsupport::ResetLevelGlobals();
 }
 
 // Null names and values handed to the INI reader read as the empty text:

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "level/LevelGlobals.h"
 #include "level/LevelSystem.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/Kernel.h"
 #include "refhost/lib/Siblings.h"
 #include "refhost/lib/Transcript.h"
 #include "refhost/lib/Value.h"
+#include "tests/support/LevelGlobalsReset.h"
 #include "tests/support/TestPaths.h"
 
 namespace leveltest {
@@ -28,23 +28,15 @@ using refhost::Value;
 
 inline std::string LevelData() { return std::string(testpaths::kTestData) + "/level/"; }
 
-inline void ResetLevelGlobals() {
-    level::g_levelSystem = nullptr;
-    level::g_sysInfo = nullptr;
-    level::g_areaPublic = nullptr;
-    level::g_multiPrize = nullptr;
-    level::g_criticalManager = nullptr;
-}
-
 struct LevelWorld {
     refhost::Host host;
     LevelSystem module;
 
     explicit LevelWorld(const std::string& resources = LevelData()) : host(resources) {
-        ResetLevelGlobals();
+        testsupport::ResetLevelGlobals();
         host.UseModule(&module);
     }
-    ~LevelWorld() { ResetLevelGlobals(); }
+    ~LevelWorld() { testsupport::ResetLevelGlobals(); }
 
     // Init, AfterInit, the two classes and a scene; the transcript is then
     // cleared so a test sees only its own events.

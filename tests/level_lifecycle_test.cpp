@@ -8,6 +8,7 @@
 
 #include "Utility/VarList.h"
 #include "level/LevelCallbacks.h"
+#include "level/LevelGlobals.h"
 #include "tests/level_fixture.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST(LevelLifecycle, AfterInitAfterAFailedInitSkipsTheMissingCriticalManager) {
 // Callbacks, the change handler and the script functions reached before any
 // Init: no module to call, so they do what needs none and return 1.
 TEST(LevelLifecycle, HandlersReachedBeforeInitDoNothingHarmful) {
-    leveltest::ResetLevelGlobals();
+    testsupport::ResetLevelGlobals();
     refhost::Host host(leveltest::LevelData());
     refhost::Kernel& kernel = host.kernel();
     kernel.AddClassCallback("player", "OnCreateClass", level::OnCreateClass, 3);

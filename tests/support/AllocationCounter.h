@@ -1,51 +1,33 @@
-// AllocationCounter: replaces the global operator new/delete of the test
-// program that includes it, counting allocations made while counting is on.
-// Include it in exactly one source file of a test program.
+// AllocationCounter: the support library replaces the global operator
+// new/delete of every test, benchmark or fuzz program that uses this header
+// (AllocationCounter.cpp) and counts the calls per thread. One plain increment
+// per call, so a benchmark pays the same for the module and its baseline, and
+// allocations of other threads never blur a measurement. Aligned allocations
+// are not counted.
 #pragma once
 
-#include <atomic>
-#include <cstddef>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 
 namespace testsupport {
 
-inline std::atomic<bool> g_countAllocations{false};
-inline std::atomic<long> g_allocations{0};
-inline std::atomic<long> g_deallocations{0};
+// Allocations and deallocations made by the calling thread so far.
+uint64_t ThreadAllocations();
+uint64_t ThreadDeallocations();
 
-// Counts the allocations made during its lifetime.
+// Counts the allocations and deallocations that the calling thread makes
+// during its lifetime.
 class AllocationScope {
 public:
-    AllocationScope() : startNew_(g_allocations), startDelete_(g_deallocations) {
-        g_countAllocations = true;
-    }
-    ~AllocationScope() { g_countAllocations = false; }
-    long Allocations() const { return g_allocations - startNew_; }
-    long Deallocations() const { return g_deallocations - startDelete_; }
+    AllocationScope() : startNew_(ThreadAllocations()), startDelete_(ThreadDeallocations()) {}
+    AllocationScope(const AllocationScope&) = delete;
+    AllocationScope& operator=(const AllocationScope&) = delete;
+
+    long Allocations() const { return static_cast<long>(ThreadAllocations() - startNew_); }
+    long Deallocations() const { return static_cast<long>(ThreadDeallocations() - startDelete_); }
 
 private:
-    long startNew_;
-    long startDelete_;
+    uint64_t startNew_;
+    uint64_t startDelete_;
 };
 
 }  // namespace testsupport
-
-namespace testsupport {
-inline void* CountedAllocate(std::size_t size) {
-    if (g_countAllocations) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-inline void CountedRelease(void* p) noexcept {
-    if (p && g_countAllocations) ++g_deallocations;
-    std::free(p);
-}
-}  // namespace testsupport
-
-void* operator new(std::size_t size) { return testsupport::CountedAllocate(size); }
-void* operator new[](std::size_t size) { return testsupport::CountedAllocate(size); }
-void operator delete(void* p) noexcept { testsupport::CountedRelease(p); }
-void operator delete[](void* p) noexcept { testsupport::CountedRelease(p); }
-void operator delete(void* p, std::size_t) noexcept { testsupport::CountedRelease(p); }
-void operator delete[](void* p, std::size_t) noexcept { testsupport::CountedRelease(p); }
