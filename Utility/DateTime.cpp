@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "host/IKernel.h"
 #include "Utility/TextConvert.h"
@@ -20,11 +21,18 @@ struct CalendarFields {
 };
 
 // mktime of the fields as local standard time; -1 before 1970 (glibc would
-// answer negative counts there) or when mktime cannot represent them.
+// answer negative counts there) or when mktime cannot represent them. The
+// month is carried into the year here, in 64 bits: texts may hold any int in
+// any field, and year - 1900 or month - 1 would overflow at the extremes.
 int64_t ToCalendarSeconds(const CalendarFields& f) {
+    const int64_t months = int64_t{f.month} - 1;
+    const int64_t carried = months >= 0 ? months / 12 : -((-months + 11) / 12);
+    const int64_t year = int64_t{f.year} - 1900 + carried;
+    if (year < std::numeric_limits<int>::min() || year > std::numeric_limits<int>::max())
+        return -1;
     std::tm local{};
-    local.tm_year = f.year - 1900;
-    local.tm_mon = f.month - 1;
+    local.tm_year = static_cast<int>(year);
+    local.tm_mon = static_cast<int>(months - carried * 12);
     local.tm_mday = f.day;
     local.tm_hour = f.hour;
     local.tm_min = f.minute;

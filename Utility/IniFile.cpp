@@ -8,6 +8,7 @@
 #include <locale.h>
 #include <utility>
 
+#include "Utility/TextConvert.h"
 #include "platform/Files.h"
 
 namespace {
@@ -32,9 +33,6 @@ locale_t ClassicLocale() {
     return classic;
 }
 
-float ParseFloat(const char* text) {
-    return static_cast<float>(strtod_l(text, nullptr, ClassicLocale()));
-}
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
@@ -89,11 +87,8 @@ bool CIniFile::SaveToFile() const {
         }
         text.append("\r\n");
     }
-    FILE* file = platform::OpenFile(fileName_.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    // All or nothing: a full disk must not leave the file cut to a fragment.
+    return platform::ReplaceFile(fileName_.c_str(), text);
 }
 
 size_t CIniFile::GetSectionCount() const { return sections_.size(); }
@@ -164,14 +159,14 @@ bool CIniFile::ReadBool(const char* section, const char* key, bool def) const {
 
 float CIniFile::ReadFloat(const char* section, const char* key, float def) const {
     const Item* item = FindItem(section, key);
-    return item ? ParseFloat(At(item->value)) : def;
+    return item ? StringToFloat(At(item->value)) : def;
 }
 
 template <size_t N>
 bool CIniFile::ReadFloats(const char* section, const char* key, float (&out)[N]) const {
     const char* tokens[N];
     if (!SplitList(ReadString(section, key), tokens, N)) return false;
-    for (size_t i = 0; i < N; ++i) out[i] = ParseFloat(tokens[i]);
+    for (size_t i = 0; i < N; ++i) out[i] = StringToFloat(tokens[i]);
     return true;
 }
 

@@ -2,7 +2,6 @@
 // edits that change the structure. The typed reads and writes are in
 // IniFile.cpp.
 #include <emmintrin.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -372,14 +371,15 @@ bool CIniFile::LoadFromFile() {
     return true;
 }
 
-// Only regular files: a directory or a pipe has no size to read in full.
+// The platform opens only regular files: a directory or a pipe has no size
+// to read in full.
 bool CIniFile::ReadFile() {
     std::unique_ptr<FILE, int (*)(FILE*)> file(platform::OpenFile(fileName_.c_str(), "rb"),
                                                &std::fclose);
     if (!file) return false;
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    const size_t size = static_cast<size_t>(status.st_size);
+    const int64_t fileSize = platform::FileSize(fileno(file.get()));
+    if (fileSize < 0) return false;
+    const size_t size = static_cast<size_t>(fileSize);
     if (size > kLargestText) return false;
     ReserveText(size + 1);
     text_[size] = '\0';

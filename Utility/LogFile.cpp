@@ -1,12 +1,9 @@
 #include "Utility/LogFile.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -46,23 +43,12 @@ std::string FormatStamp(const platform::LocalTime& time) {
     return stamp;
 }
 
-// Opens the log's file by its name as composed; -1 when it cannot. An empty
-// name (a log never named, or one whose dated file could not be created)
-// opens nothing.
+// Opens the log's file by its name as composed; -1 when it cannot or when it
+// is not a regular file. An empty name (a log never named, or one whose
+// dated file could not be created) opens nothing.
 int OpenLogFile(const char* name, int flags) {
     if (name[0] == '\0') return -1;
-    return ::open(platform::NativePath(name).c_str(), flags | O_CLOEXEC, 0666);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return platform::OpenRegularFile(name, flags);
 }
 
 }  // namespace
@@ -98,11 +84,11 @@ void CLogFile::Open(const char* name, bool dated) {
     date_ = DateKey(now);
 }
 
+// An existing file is kept as it is: a log opened again within the same
+// minute gets the same name, and its entries must not be lost.
 bool CLogFile::CreateDatedFile() const {
-    FILE* file = platform::OpenFile(fileName_, "wb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+    const int fd = OpenLogFile(fileName_, O_WRONLY | O_CREAT);
+    return fd >= 0 && platform::CloseFile(fd);
 }
 
 void CLogFile::FormDatedName(const platform::LocalTime& now) {
@@ -127,8 +113,8 @@ bool CLogFile::Append(const std::string& bytes) const {
     const int fd = OpenLogFile(fileName_, O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0) return false;
     // One write per entry: writers of the same file interleave by whole entries.
-    const bool written = WriteAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
+    const bool written = platform::WriteAll(fd, bytes.data(), bytes.size());
+    const bool closed = platform::CloseFile(fd);
     return written && closed;
 }
 
@@ -151,15 +137,12 @@ bool CLogFile::WriteEntry(const char* text) {
 int32_t CLogFile::GetFileSize() const {
     const int fd = OpenLogFile(fileName_, O_RDONLY);
     if (fd < 0) return 0;
-    struct stat info {};
-    const bool known = ::fstat(fd, &info) == 0;
-    ::close(fd);
-    return known ? static_cast<int32_t>(static_cast<uint32_t>(info.st_size)) : 0;
+    const int64_t size = platform::FileSize(fd);
+    platform::CloseFile(fd);
+    return size > 0 ? static_cast<int32_t>(static_cast<uint32_t>(size)) : 0;
 }
 
 bool CLogFile::Clear() const {
     const int fd = OpenLogFile(fileName_, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return fd >= 0 && platform::CloseFile(fd);
 }

@@ -4,6 +4,8 @@
 // "<prefix>YYYYMMDDhhmm.log" that moves to a new file when the local date
 // changes. The file is never held open: each write opens it, appends one
 // entry and closes it again, so entries of several writers interleave whole.
+// Only regular files are written or measured: a name that points at a
+// folder, a FIFO or a device fails at once (false, or a size of 0).
 // Bytes are written as given; no character-set conversion takes place.
 //
 // The object owns its copy of the prefix and its file name buffer. The
@@ -39,8 +41,9 @@ public:
 
     // Replaces the naming mode. A fixed name (dated false) is copied, cut to
     // 511 characters. A dated name takes `name` as the prefix, forms the file
-    // name from the local time and creates (or empties) that file; when the
-    // file cannot be created, the directory "log" is created and the file
+    // name from the local time and creates that file (an existing one is kept
+    // whole: a log opened again within the same minute gets the same name, and
+    // no entry may be lost); when the file cannot be created, the directory "log" is created and the file
     // tried once more. If that fails too, the line "Unable open 'log\*.log'"
     // goes to standard error and the log is left without a file name, so
     // every later write returns false until the next Open.
@@ -59,7 +62,7 @@ public:
     bool WriteEntry(const char* text);
 
     // The size of the file in bytes (the low 32 bits); 0 when it cannot be
-    // opened. No roll-over.
+    // opened or is not a regular file. No roll-over.
     int32_t GetFileSize() const;
     // Empties the file, creating it when absent; false when it cannot be
     // opened. No roll-over.

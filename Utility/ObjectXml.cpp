@@ -21,7 +21,14 @@ const TiXmlElement* FirstChild(const TiXmlElement* parent, const char* name) {
     return parent != nullptr ? parent->FirstChildElement(name) : nullptr;
 }
 
-void LoadProperty(IKernel* kernel, const ObjectId& obj, const TiXmlElement& property) {
+void LoadBlock(IKernel* kernel, const ObjectId& obj, const TiXmlElement* element, int depth);
+
+// The data block of a nested object, while the nesting allows it.
+void LoadNested(IKernel* kernel, const ObjectId& child, const TiXmlElement& element, int depth) {
+    if (depth < kMaxObjectXmlNesting) LoadBlock(kernel, child, &element, depth + 1);
+}
+
+void LoadProperty(IKernel* kernel, const ObjectId& obj, const TiXmlElement& property, int depth) {
     const char* name = property.Attribute("Id");
     if (name == nullptr || !kernel->FindProperty(obj, name)) return;
     const char* value = ValueText(property);
@@ -32,7 +39,7 @@ void LoadProperty(IKernel* kernel, const ObjectId& obj, const TiXmlElement& prop
         case VTYPE_WIDESTR: kernel->SetWideStr(obj, name, StringToWideStr(value, 0).c_str()); break;
         case VTYPE_OBJECT: {
             const ObjectId child = kernel->CreateObject(obj, value);
-            LoadObjectFromXmlElement(kernel, child, &property);
+            LoadNested(kernel, child, property, depth);
             kernel->SetObject(obj, name, child);
             break;
         }
@@ -41,7 +48,7 @@ void LoadProperty(IKernel* kernel, const ObjectId& obj, const TiXmlElement& prop
 }
 
 void LoadCell(IKernel* kernel, const ObjectId& obj, const char* record, int row, int col,
-              const TiXmlElement& column) {
+              const TiXmlElement& column, int depth) {
     const char* value = ValueText(column);
     switch (kernel->GetRecordColType(obj, record, col)) {
         case VTYPE_INT: kernel->SetRecordInt(obj, record, row, col, StringToInt(value)); break;
@@ -52,7 +59,7 @@ void LoadCell(IKernel* kernel, const ObjectId& obj, const char* record, int row,
             break;
         case VTYPE_OBJECT: {
             const ObjectId child = kernel->CreateObject(obj, value);
-            if (!IsNullObject(child)) LoadObjectFromXmlElement(kernel, child, &column);
+            if (!IsNullObject(child)) LoadNested(kernel, child, column, depth);
             kernel->SetRecordObject(obj, record, row, col, child);
             break;
         }
@@ -60,7 +67,7 @@ void LoadCell(IKernel* kernel, const ObjectId& obj, const char* record, int row,
     }
 }
 
-void LoadRecord(IKernel* kernel, const ObjectId& obj, const TiXmlElement& record) {
+void LoadRecord(IKernel* kernel, const ObjectId& obj, const TiXmlElement& record, int depth) {
     const char* name = record.Attribute("Id");
     if (name == nullptr || !kernel->FindRecord(obj, name)) return;
     for (const TiXmlElement* row = record.FirstChildElement("Row"); row != nullptr;
@@ -69,8 +76,19 @@ void LoadRecord(IKernel* kernel, const ObjectId& obj, const TiXmlElement& record
         int col = 0;
         for (const TiXmlElement* column = row->FirstChildElement("Column"); column != nullptr;
              column = column->NextSiblingElement("Column"), ++col) {
-            LoadCell(kernel, obj, name, index, col, *column);
+            LoadCell(kernel, obj, name, index, col, *column, depth);
         }
+    }
+}
+
+void LoadBlock(IKernel* kernel, const ObjectId& obj, const TiXmlElement* element, int depth) {
+    for (const TiXmlElement* property = FirstChild(FirstChild(element, "BaseProperties"), "Property");
+         property != nullptr; property = property->NextSiblingElement("Property")) {
+        LoadProperty(kernel, obj, *property, depth);
+    }
+    for (const TiXmlElement* record = FirstChild(FirstChild(element, "RecordProperties"), "Record");
+         record != nullptr; record = record->NextSiblingElement("Record")) {
+        LoadRecord(kernel, obj, *record, depth);
     }
 }
 
@@ -87,14 +105,6 @@ bool LoadObjectFromXml(IKernel* kernel, const ObjectId& obj, const char* path) {
 }
 
 bool LoadObjectFromXmlElement(IKernel* kernel, const ObjectId& obj, const TiXmlElement* element) {
-    if (kernel == nullptr) return true;
-    for (const TiXmlElement* property = FirstChild(FirstChild(element, "BaseProperties"), "Property");
-         property != nullptr; property = property->NextSiblingElement("Property")) {
-        LoadProperty(kernel, obj, *property);
-    }
-    for (const TiXmlElement* record = FirstChild(FirstChild(element, "RecordProperties"), "Record");
-         record != nullptr; record = record->NextSiblingElement("Record")) {
-        LoadRecord(kernel, obj, *record);
-    }
+    if (kernel != nullptr) LoadBlock(kernel, obj, element, 0);
     return true;
 }

@@ -144,10 +144,17 @@ std::string ToNarrowString(const char16_t* text, uint32_t codePage) {
 
 // --- numbers ----------------------------------------------------------------
 
+// Rounds to the nearest float as the hardware would, without the undefined
+// conversion of a value beyond FLT_MAX: those below the midpoint between
+// FLT_MAX and 2^128 round down to FLT_MAX ("3.4028235e38" is the usual short
+// form of FLT_MAX and lies above it), the rest become infinity.
 float NarrowToFloat(double value) {
+    constexpr double kOverflowMidpoint = 0x1.ffffffp127;
     if (std::isfinite(value) && std::fabs(value) > FLT_MAX) {
-        return value > 0 ? std::numeric_limits<float>::infinity()
-                         : -std::numeric_limits<float>::infinity();
+        const float limit = std::fabs(value) < kOverflowMidpoint
+                                ? FLT_MAX
+                                : std::numeric_limits<float>::infinity();
+        return value > 0 ? limit : -limit;
     }
     return static_cast<float>(value);
 }

@@ -5,16 +5,17 @@
 #include <string_view>
 #include <utility>
 
+#include "Utility/TextBasics.h"
 #include "Utility/TextConvert.h"
 
 namespace {
 
 const ObjectId kNullObject{};
+// The size field is 32 bits wide; a block must be describable by it.
+constexpr uint64_t kMaxBlockSize = UINT32_MAX;
 
-template <typename Char>
-size_t Length(const Char* text) {
-    return text != nullptr ? std::char_traits<Char>::length(text) : 0;
-}
+size_t Length(const char* text) { return std::strlen(OrEmpty(text)); }
+size_t Length(const char16_t* text) { return WideLength(OrEmpty(text)); }
 
 }  // namespace
 
@@ -91,14 +92,18 @@ char* CVar::NewBlock(uint32_t size) {
 
 const char* CVar::SetString(const char* text) {
     const size_t length = Length(text);
-    char* block = NewBlock(static_cast<uint32_t>((length + 3) & ~size_t{1}));
+    const uint64_t size = (uint64_t{length} + 3) & ~uint64_t{1};
+    if (size > kMaxBlockSize) return nullptr;
+    char* block = NewBlock(static_cast<uint32_t>(size));
     if (length > 0) std::memcpy(block, text, length);
     return block;
 }
 
 const char16_t* CVar::SetWideStr(const char16_t* text) {
     const size_t length = Length(text);
-    NewBlock(static_cast<uint32_t>((length + 1) * 2));
+    const uint64_t size = (uint64_t{length} + 1) * 2;
+    if (size > kMaxBlockSize) return nullptr;
+    NewBlock(static_cast<uint32_t>(size));
     if (length > 0) std::memcpy(data_.get(), text, length * 2);
     return data_.get();
 }

@@ -66,7 +66,8 @@ public:
     double GetDouble() const;
 
     // Replace the data block; the type code is not changed. Each returns the
-    // new block.
+    // new block, or null when the text's block would not fit the 32-bit size
+    // field (4 GiB or more): the value is then left as it was.
     const char* SetString(const char* text);
     const char16_t* SetWideStr(const char16_t* text);
     // Through the process's ANSI code page; text that cannot be converted

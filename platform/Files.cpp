@@ -1,9 +1,51 @@
 #include "platform/Files.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+bool IsRegular(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The open(2) flags of an fopen mode; -1 for a mode fopen would refuse.
+int ModeFlags(const char* mode) {
+    if (mode == nullptr) return -1;
+    const bool update = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+        case 'r': return update ? O_RDWR : O_RDONLY;
+        case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        default: return -1;
+    }
+}
+
+// A name beside `target` that no other writer of this process or another
+// uses at the same time.
+std::string TemporaryName(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    return target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter++);
+}
+
+// Creates a fresh temporary file beside `target`; -1 when it cannot.
+int CreateTemporary(const std::string& target, std::string& name) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = TemporaryName(target);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
 
 std::string NativePath(const char* path) {
     std::string native = path ? path : "";
@@ -12,8 +54,62 @@ std::string NativePath(const char* path) {
     return native;
 }
 
+int OpenRegularFile(const char* path, int flags) {
+    const int fd = ::open(NativePath(path).c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (!IsRegular(fd) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 FILE* OpenFile(const char* path, const char* mode) {
-    return std::fopen(NativePath(path).c_str(), mode);
+    const int flags = ModeFlags(mode);
+    if (flags < 0) return nullptr;
+    const int fd = OpenRegularFile(path, flags);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+bool WriteAll(int fd, const void* bytes, size_t size) {
+    const char* data = static_cast<const char*>(bytes);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool CloseFile(int fd) { return ::close(fd) == 0; }
+
+int64_t FileSize(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+}
+
+bool ReplaceFile(const char* path, std::string_view bytes) {
+    const std::string target = NativePath(path);
+    // Only a regular file is replaced, and it keeps its permissions.
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists ? !S_ISREG(existing.st_mode) : errno != ENOENT) return false;
+    std::string temporary;
+    const int fd = CreateTemporary(target, temporary);
+    if (fd < 0) return false;
+    bool done = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
+                WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    done = CloseFile(fd) && done;
+    done = done && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!done) ::unlink(temporary.c_str());
+    return done;
 }
 
 bool CreateDirectory(const char* path) {

@@ -1,18 +1,48 @@
-// File paths: the module composes paths with backslashes ("Rule\LevelDefine.ini")
-// and reports them as composed; every file it opens goes through here, where
-// the backslashes become slashes.
+// File paths and file access: the module composes paths with backslashes
+// ("Rule\LevelDefine.ini") and reports them as composed; every file it opens
+// goes through here, where the backslashes become slashes.
+//
+// Only regular files are ever opened. A folder, a FIFO, a device or a socket
+// named by a designer's path is refused at once, never waited on: opening
+// does not block (a FIFO without a writer would hold the caller in open), and
+// the kind of file is checked on the opened descriptor, so nothing can swap
+// the file between the check and the use.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 // `path` with every '\' turned into '/'. A null path gives "".
 std::string NativePath(const char* path);
 
-// fopen of NativePath(path); null when it cannot be opened.
+// open(2) of NativePath(path) with `flags` (O_CLOEXEC is always added, and
+// 0666 before umask for a file it creates); -1 when it cannot be opened or
+// is not a regular file. The descriptor it returns is blocking as usual.
+int OpenRegularFile(const char* path, int flags);
+
+// The same as a stdio stream; `mode` is one of fopen's: "r", "w", "a", each
+// with "+" and "b" as fopen takes them. Null when it cannot be opened.
 FILE* OpenFile(const char* path, const char* mode);
+
+// Writes all `size` bytes, going on after short writes and interruptions;
+// false on the first failure.
+bool WriteAll(int fd, const void* bytes, size_t size);
+
+// close(2); false when the close reported an error (data may be lost).
+bool CloseFile(int fd);
+
+// The size in bytes of an open file; -1 when it cannot be read.
+int64_t FileSize(int fd);
+
+// Makes `path` hold exactly `bytes`, or leaves it as it was: the bytes go to
+// a temporary file beside it, which replaces the file only once every write,
+// the flush to disk and the close have succeeded. A file it replaces keeps
+// its permission bits. False when anything failed; no temporary file is left.
+bool ReplaceFile(const char* path, std::string_view bytes);
 
 // Creates one directory (mode 0777 before umask); true when it exists after.
 bool CreateDirectory(const char* path);

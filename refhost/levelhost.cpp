@@ -11,6 +11,7 @@
 #include <string>
 
 #include "module/Exports.h"
+#include "platform/Files.h"
 #include "refhost/lib/DataCheck.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/LevelCurve.h"
@@ -98,7 +99,7 @@ int ParseArguments(int argc, char** argv, Options& options) {
 }
 
 bool FileExists(const std::string& path) {
-    FILE* stream = std::fopen(path.c_str(), "rb");
+    FILE* stream = platform::OpenFile(path.c_str(), "rb");
     if (stream == nullptr) return false;
     std::fclose(stream);
     return true;

@@ -247,6 +247,7 @@ TEST(DataCheck, ReportsEachProblemOfTheSchemaOnItsLine) {
           {26, "element-ignored"}}},  // a second <BaseProperties>
         {"xml/malformed.xml", {{5, "xml-parse-error"}}},  // the end tag that does not match
         {"xml/no_object.xml", noObject},
+        {"xml/too_deep.xml", {{0, "xml-too-deep"}}},  // refused before the parser recurses
     };
     for (const auto& c : cases) {
         const refhost::SchemaCheck check = refhost::CheckLevelSchema(CheckData(c.file));

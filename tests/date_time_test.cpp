@@ -47,6 +47,11 @@ TEST_F(DateTimeTest, ParseDateTime) {
         {"2012-12-31 24:00:00", 1356998400},      // carried into 2013-01-01
         {"1970-01-01 00:00:00", 0},
         {"1969-12-31 23:59:59", -1},              // before 1970
+        {"2012-25-1 00:00:00", 1388534400},       // months carried into 2014-01-01
+        {"2012--11-1 00:00:00", 1293840000},      // months borrowed: 2011-01-01
+        {"-2147483648-1-1 00:00:00", -1},         // extreme fields: no int overflow
+        {"2012--2147483648-1 00:00:00", -1},
+        {"2147483647-2147483647-1 00:00:00", -1}, // past any representable year
         {"2012-1", -1},                           // 6 characters: too short
         {"", -1},
         {"not a date", -1},                       // nothing read: year 0

@@ -2,9 +2,16 @@
 // saved bytes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -16,6 +23,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using testsupport::TempDir;
 
 // "[name]|key=value|key=value|[name]|..." in index order. ForEachItem must
@@ -340,13 +348,41 @@ TEST_F(IniFileTest, SaveWritesLoadedContentByteForByte) {
 }
 
 TEST_F(IniFileTest, SaveReportsFilesThatCannotBeWritten) {
-    CIniFile ini("/dev/full");
-    ini.WriteString("A", "k", "v");
-    EXPECT_FALSE(ini.SaveToFile()) << "a failed write is not success";
+    ASSERT_EQ(::mkfifo((dir_.Path() + "pipe.ini").c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/full"), dir_.Path() + "no/such/dir.ini",
+                                    dir_.Path() + "pipe.ini", dir_.Path()}) {
+        CIniFile ini(path.c_str());
+        ini.WriteString("A", "k", "v");
+        EXPECT_FALSE(ini.SaveToFile()) << path;
+    }
+}
 
-    CIniFile noDirectory((dir_.Path() + "no/such/dir.ini").c_str());
-    noDirectory.WriteString("A", "k", "v");
-    EXPECT_FALSE(noDirectory.SaveToFile());
+// Fault mended: a save cut short (a full disk, a file-size limit) left the
+// file cut to a fragment. Now the file is replaced whole or not at all.
+TEST_F(IniFileTest, FailedSaveLeavesTheFileAsItWasAndNoTemporary) {
+    const std::string original = "[Old]\r\nkey=value\r\n\r\n";
+    const std::string path = dir_.Write("kept.ini", original);
+    ::chmod(path.c_str(), 0640);
+    CIniFile ini(path.c_str());
+    for (int i = 0; i < 100; ++i) ini.WriteString("Big", ("key" + std::to_string(i)).c_str(), "v");
+    // In a child whose files may grow to 64 bytes only.
+    const auto saveWithinALimit = [&ini] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 64;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(ini.SaveToFile() ? 1 : 0);
+    };
+    EXPECT_EXIT(saveWithinALimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(TempDir::Read(path), original);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
+
+    // A save that succeeds replaces it and keeps its permissions.
+    ASSERT_TRUE(ini.SaveToFile());
+    EXPECT_EQ(TempDir::Read(path).substr(0, 7), "[Big]\r\n");
+    EXPECT_EQ(fs::status(path).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

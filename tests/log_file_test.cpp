@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Time.h"
@@ -151,17 +153,18 @@ TEST_F(LogFileTest, DatedLogRollsOverWhenTheWholeDateChanges) {
     }
 }
 
-TEST_F(LogFileTest, DatedOpenEmptiesItsFileAndCreatesTheLogDirectory) {
+TEST_F(LogFileTest, DatedOpenCreatesTheLogDirectoryAndKeepsEntriesOfTheSameMinute) {
     CLogFile log;
     log.Open("log\\run_", true);  // "log" does not exist yet
     EXPECT_STREQ(log.GetFileName(), "log\\run_201203040905.log");
-    EXPECT_TRUE(log.WriteEntry("one"));
-    EXPECT_GT(log.GetFileSize(), 0);
+    EXPECT_TRUE(log.WriteLine("one"));
 
+    // Opened again within the same minute: the same name, nothing lost.
     CLogFile again;
     again.Open("log\\run_", true);
-    EXPECT_EQ(again.GetFileSize(), 0);
-    EXPECT_EQ(Read(Path("log/run_201203040905.log")), "");
+    EXPECT_STREQ(again.GetFileName(), "log\\run_201203040905.log");
+    EXPECT_TRUE(again.WriteLine("two"));
+    EXPECT_EQ(Read(Path("log/run_201203040905.log")), "one\r\ntwo\r\n");
 }
 
 TEST_F(LogFileTest, UnopenableDatedLogReportsOnceAndRefusesWrites) {
@@ -203,6 +206,27 @@ TEST_F(LogFileTest, SizeAndClearOfMissingFiles) {
 
     CLogFile unnamed;
     EXPECT_FALSE(unnamed.WriteEntry("x"));
+}
+
+// A name that is not a regular file is refused at once: no hang in open on a
+// FIFO, no folder size, nothing written into a pipe.
+TEST_F(LogFileTest, NamesThatAreNotRegularFilesFailAtOnce) {
+    fs::create_directory(Path("folder"));
+    ASSERT_EQ(::mkfifo(Path("lonely.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(Path("read.fifo").c_str(), 0600), 0);
+    const int reader = ::open(Path("read.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const char* name : {"folder", "lonely.fifo", "read.fifo"}) {
+        SCOPED_TRACE(name);
+        CLogFile log(Path(name).c_str());
+        EXPECT_FALSE(log.WriteLine("x"));
+        EXPECT_FALSE(log.WriteEntry("x"));
+        EXPECT_FALSE(log.Clear());
+        EXPECT_EQ(log.GetFileSize(), 0);
+    }
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0);  // nothing reached the pipe
+    ::close(reader);
 }
 
 TEST_F(LogFileTest, FailedWriteIsNotReportedAsSuccess) {

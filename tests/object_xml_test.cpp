@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include "Utility/ObjectXml.h"
 #include "Utility/VarList.h"
@@ -145,6 +146,7 @@ TEST_F(ObjectXmlTest, UnreadableFilesWriteNothing) {
         {"objects\\missing.xml", false},
         {"objects\\broken.xml", false},
         {"objects\\no_object.xml", true},  // parsed, but no Object element
+        {"objects\\deep.xml", false},      // nested past the depth limit: refused unread
     };
     for (const auto& c : cases) {
         kernel_.GetTranscript().Clear();
@@ -154,6 +156,28 @@ TEST_F(ObjectXmlTest, UnreadableFilesWriteNothing) {
         EXPECT_EQ(kernel_.GetRecordRows(chest_, "Items"), 1);
     }
     EXPECT_TRUE(LoadObjectFromXmlElement(&kernel_, chest_, nullptr));
+}
+
+// A data block built in memory can nest without the file's depth limit: the
+// loader fills nested objects only down to its own limit, so its recursion
+// stays bounded, and still creates and stores the deeper object.
+TEST_F(ObjectXmlTest, NestedObjectsAreFilledDownToTheNestingLimit) {
+    kernel_.DefineConfig("ChestConfig", "chest");
+    TiXmlElement root("Object");
+    TiXmlElement* block = &root;
+    for (int level = 0; level < kMaxObjectXmlNesting + 20; ++level) {
+        TiXmlElement* properties = block->LinkEndChild(new TiXmlElement("BaseProperties"))->ToElement();
+        TiXmlElement* guard = properties->LinkEndChild(new TiXmlElement("Property"))->ToElement();
+        guard->SetAttribute("Id", "Guard");
+        guard->SetAttribute("Value", "ChestConfig");
+        block = guard;
+    }
+    EXPECT_TRUE(LoadObjectFromXmlElement(&kernel_, chest_, &root));
+    int linked = 0;
+    for (ObjectId obj = kernel_.QueryObject(chest_, "Guard"); !obj.IsNull();
+         obj = kernel_.QueryObject(obj, "Guard"))
+        ++linked;
+    EXPECT_EQ(linked, kMaxObjectXmlNesting + 1);  // the last one created, but left empty
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Text and number conversions: code-page round trips, the short/long work
 // buffer boundary, caller buffers, number and object texts.
 #include "Utility/TextConvert.h"
+#include "Utility/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -254,9 +255,15 @@ TEST(TextConvert, TextToFloat) {
     } cases[] = {
         {"1.5", 1.5f}, {"  -2.25e2x", -225.0f}, {".5", 0.5f}, {"abc", 0.0f}, {"", 0.0f},
         {"3", 3.0f}, {"1e39", INFINITY}, {"-1e39", -INFINITY}, {"1e-50", 0.0f},
+        // Above FLT_MAX but below its rounding midpoint: FLT_MAX, not infinity.
+        {"3.4028235e38", FLT_MAX}, {"-3.4028235e38", -FLT_MAX}, {"3.40282356e38", FLT_MAX},
+        {"3.4028236e38", INFINITY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
+        CIniFile ini;  // the INI reader reads floats the same way
+        ini.WriteString("S", "k", c.text);
+        EXPECT_EQ(ini.ReadFloat("S", "k", 99.0f), c.value);
         EXPECT_EQ(StringToFloat(c.text), c.value);
         EXPECT_EQ(StringToFloat(std::string(c.text)), c.value);
         EXPECT_EQ(WideStrToFloat(Widened(c.text).c_str()), c.value);

@@ -2,11 +2,65 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
 namespace {
+
+// A text of more than 4 GiB that costs one MiB of memory: the same small
+// memory file mapped 4096 times in a row, then a page of zeros as the
+// terminator. Its bytes are all 'a' (wide units all u'\x6161').
+class HugeText {
+public:
+    static constexpr size_t kChunk = size_t{1} << 20;
+    static constexpr size_t kTotal = kChunk * 4096;  // 4 GiB
+
+    HugeText() {
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        mapped_ = kTotal + page;
+        void* area = ::mmap(nullptr, mapped_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                            -1, 0);
+        if (area == MAP_FAILED) return;
+        base_ = static_cast<char*>(area);
+        const int fd = ::memfd_create("huge-text", 0);
+        bool ok = fd >= 0 && ::ftruncate(fd, kChunk) == 0;
+        if (ok) {
+            const std::string chunk(kChunk, 'a');
+            ok = ::pwrite(fd, chunk.data(), kChunk, 0) == static_cast<ssize_t>(kChunk);
+        }
+        for (size_t offset = 0; ok && offset < kTotal; offset += kChunk)
+            ok = ::mmap(base_ + offset, kChunk, PROT_READ, MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd,
+                        0) != MAP_FAILED;
+        ok = ok && ::mmap(base_ + kTotal, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+                          -1, 0) != MAP_FAILED;
+        if (fd >= 0) ::close(fd);
+        if (!ok) {
+            ::munmap(base_, mapped_);
+            base_ = nullptr;
+        }
+    }
+    ~HugeText() {
+        if (base_ != nullptr) ::munmap(base_, mapped_);
+    }
+    HugeText(const HugeText&) = delete;
+    HugeText& operator=(const HugeText&) = delete;
+
+    bool Ready() const { return base_ != nullptr; }
+    // Texts of `length` bytes or units, ending at the terminator.
+    const char* Narrow(size_t length) const { return base_ + kTotal - length; }
+    const char16_t* Wide(size_t length) const {
+        return reinterpret_cast<const char16_t*>(base_ + kTotal - 2 * length);
+    }
+
+private:
+    char* base_ = nullptr;
+    size_t mapped_ = 0;
+};
 
 std::string Bytes(const CVar& value) {
     const char* data = static_cast<const char*>(value.GetData());
@@ -54,6 +108,23 @@ TEST(VarTest, DataBlocksHoldTheValueAndTerminators) {
     EXPECT_STREQ(CVar(7).GetString(), "");
     EXPECT_EQ(CVar(7).GetWideStr()[0], u'\0');
     EXPECT_TRUE(CVar(7).GetObject().IsNull());
+}
+
+// Fault mended: the block size was cut to 32 bits, so a text of 4 GiB got a
+// block of a few bytes and was copied past its end.
+TEST(VarTest, TextsWhoseBlockDoesNotFitTheSizeFieldAreRefused) {
+    HugeText huge;
+    ASSERT_TRUE(huge.Ready());
+    const size_t narrowLength = (size_t{1} << 32) - 3;  // block of 2^32 bytes
+    const size_t wideLength = size_t{1} << 31;           // block of 2^32 + 2 bytes
+    CVar narrow("kept");
+    EXPECT_EQ(narrow.SetString(huge.Narrow(narrowLength)), nullptr);
+    EXPECT_STREQ(narrow.GetString(), "kept");
+    EXPECT_EQ(narrow.GetSize(), 6u);
+    CVar wide(u"kept");
+    EXPECT_EQ(wide.SetWideStr(huge.Wide(wideLength)), nullptr);
+    EXPECT_EQ(std::u16string(wide.GetWideStr()), u"kept");
+    EXPECT_EQ(wide.GetSize(), 10u);
 }
 
 TEST(VarTest, ScalarsReadBackByTheirType) {

@@ -1,30 +1,89 @@
-// Loading XML documents through the platform path function.
+// Loading XML documents through the platform path function, and the depth
+// measure that keeps deeply nested documents away from the recursive parser.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
 
 #include "Utility/XmlFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+std::string Nested(const std::string& open, const std::string& close, size_t levels) {
+    std::string text;
+    for (size_t i = 0; i < levels; ++i) text += open;
+    for (size_t i = 0; i < levels; ++i) text += close;
+    return text;
+}
+
 TEST(XmlFile, LoadsOnlyReadableWellFormedRegularFiles) {
     testsupport::TempDir dir;
     dir.Write("Struct/good.xml", "<Object><BaseProperties/></Object>");
     dir.Write("Struct/bad.xml", "<Object><BaseProperties></Object>");
+    dir.Write("Struct/limit.xml", Nested("<a>", "</a>", kMaxXmlDepth));
+    dir.Write("Struct/deep.xml", Nested("<a>", "</a>", kMaxXmlDepth + 1));
+    // Deep enough to overflow the stack in the recursive parser.
+    dir.Write("Struct/abyss.xml", Nested("<a x='1'>", "</a>", 40000));
+    ASSERT_EQ(::mkfifo((dir.Path() + "Struct/pipe.xml").c_str(), 0600), 0);
     struct Case {
         std::string path;
-        bool loads;
+        XmlLoadStatus status;
     } cases[] = {
-        {dir.Path() + "Struct\\good.xml", true},  // composed with a backslash
-        {dir.Path() + "Struct/good.xml", true},
-        {dir.Path() + "Struct/bad.xml", false},
-        {dir.Path() + "Struct/missing.xml", false},
-        {dir.Path(), false},  // a directory opens here but is no document
-        {dir.Path() + "Struct", false},
+        {dir.Path() + "Struct\\good.xml", XmlLoadStatus::kLoaded},  // composed with a backslash
+        {dir.Path() + "Struct/good.xml", XmlLoadStatus::kLoaded},
+        {dir.Path() + "Struct/bad.xml", XmlLoadStatus::kMalformed},
+        {dir.Path() + "Struct/limit.xml", XmlLoadStatus::kLoaded},
+        {dir.Path() + "Struct/deep.xml", XmlLoadStatus::kTooDeep},
+        {dir.Path() + "Struct/abyss.xml", XmlLoadStatus::kTooDeep},
+        {dir.Path() + "Struct/missing.xml", XmlLoadStatus::kUnreadable},
+        {dir.Path() + "Struct/pipe.xml", XmlLoadStatus::kUnreadable},  // no writer: no hang
+        {dir.Path(), XmlLoadStatus::kUnreadable},  // a directory opens here but is no document
+        {dir.Path() + "Struct", XmlLoadStatus::kUnreadable},
     };
     for (const Case& c : cases) {
         TiXmlDocument document;
-        EXPECT_EQ(LoadXmlDocument(document, c.path.c_str()), c.loads) << c.path;
+        EXPECT_EQ(LoadXmlDocumentStatus(document, c.path.c_str()), c.status) << c.path;
+        TiXmlDocument again;
+        EXPECT_EQ(LoadXmlDocument(again, c.path.c_str()), c.status == XmlLoadStatus::kLoaded)
+            << c.path;
     }
+}
+
+// The measure must never count less than TinyXML will nest: what hides a
+// tag from the parser hides it from the count, and nothing else does.
+TEST(XmlFile, NestingDepthCountsWhatTheParserWillNest) {
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t depth;
+    } cases[] = {
+        {"empty", "", 0},
+        {"text only", "a < b > c", 0},
+        {"one element", "<a>x</a>", 1},
+        {"self-closing", "<a><b/><c /><d x='1'/></a>", 1},
+        {"siblings", "<a><b></b><b></b></a>", 2},
+        {"nested", "<a><b><c></c></b></a>", 3},
+        {"end tag with blanks", "<a><b></b ><b></b></a >", 2},
+        {"declaration and doctype", "<?xml version=\"1.0\"?><!DOCTYPE a><a><b/></a>", 1},
+        {"comment hides tags", "<a><!-- <b><c><d> --></a>", 1},
+        {"CDATA hides tags", "<a><![CDATA[<b><c>]]></a>", 1},
+        {"quoted '>' and '/>'", "<a t='>' u=\"/>\"><b></b></a>", 2},
+        {"multi-byte name", "<\xE5\x90\x8D><\xE5\x90\x8D></\xE5\x90\x8D></\xE5\x90\x8D>", 2},
+        {"underscore name", "<_a><_b/></_a>", 1},
+        {"unclosed tags count", "<a><b><c>", 3},
+        {"stray end tags", "</x></y><a></a>", 1},
+        {"unterminated comment", "<a><!-- <b>", 1},
+        {"unterminated tag counts", "<a><b x='>", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XmlNestingDepth(c.text.data(), c.text.size(), 100), c.depth) << c.what;
+
+    // Counting stops just past the limit.
+    const std::string deep = Nested("<a>", "</a>", 50);
+    EXPECT_EQ(XmlNestingDepth(deep.data(), deep.size(), 10), 11u);
+    EXPECT_EQ(XmlNestingDepth(deep.data(), deep.size(), 50), 50u);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // as one JSON document, and the exit status.
 #include "refhost/lib/DataCheck.h"
 
-#include <sys/stat.h>
 
 #include <memory>
 
@@ -60,10 +59,10 @@ std::vector<DataFinding> CheckWithModule(const std::string& module, const std::s
 
 bool ReadDataFile(const std::string& path, std::string& bytes) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(platform::OpenFile(path.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    bytes.resize(static_cast<size_t>(status.st_size));
+    if (!file) return false;  // missing, or not a regular file
+    const int64_t size = platform::FileSize(fileno(file.get()));
+    if (size < 0) return false;
+    bytes.resize(static_cast<size_t>(size));
     return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
 }
 

@@ -245,7 +245,16 @@ bool IsReadable(const std::string& path) {
 SchemaCheck CheckLevelSchema(const std::string& path) {
     SchemaCheck result;
     TiXmlDocument document;
-    if (!LoadXmlDocument(document, path.c_str())) {
+    const XmlLoadStatus status = LoadXmlDocumentStatus(document, path.c_str());
+    if (status == XmlLoadStatus::kTooDeep) {
+        result.read = true;
+        result.findings.push_back(DataFinding{
+            path, 0, "xml-too-deep",
+            "elements nest deeper than " + std::to_string(kMaxXmlDepth) +
+                " levels: the file is refused unread and nothing is declared from it"});
+        return result;
+    }
+    if (status != XmlLoadStatus::kLoaded) {
         if (!IsReadable(path) || !document.Error()) {
             result.findings.push_back(DataFinding{
                 path, 0, "missing-file",

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/Files.h"
 #include "refhost/lib/ScriptEngine.h"
 
 namespace refhost {
@@ -113,7 +114,7 @@ int Host::AddAreaRow(const std::string& guild, int32_t rate) {
 }
 
 bool Host::RunScenarioFile(const std::string& path) {
-    FILE* stream = std::fopen(path.c_str(), "rb");
+    FILE* stream = platform::OpenFile(path.c_str(), "rb");
     if (stream == nullptr) {
         error_ = "cannot open scenario '" + path + "'";
         return false;
