@@ -3,9 +3,8 @@
 #include <limits>
 
 #include "Utility/VarList.h"
-#include "host/ISiblingModules.h"
 #include "level/AreaBonus.h"
-#include "level/LevelGlobals.h"
+#include "level/LevelMessages.h"
 #include "level/LevelSystem.h"
 
 // Experience gain: AddExp raises "PlayerExp"; the level-up follows from the
@@ -13,14 +12,11 @@
 
 namespace {
 
-constexpr int kExpGrantedCommand = 175;
-constexpr ExpReason kReasonNpc = 0;
-constexpr ExpReason kReasonAnnounced2007 = 7;
-constexpr int32_t kExpMax = std::numeric_limits<int32_t>::max();
+using level::MessageKind;
+using level::SendSysInfo;
+namespace message = level::message;
 
-void SendSysInfo(IKernel* kernel, const ObjectId& player, const char* id, const IVarList& args) {
-    if (level::g_sysInfo != nullptr) level::g_sysInfo->SendSysInfo(kernel, player, 1, id, args);
-}
+constexpr int32_t kExpMax = std::numeric_limits<int32_t>::max();
 
 // amount + bonus, held within 0..2147483647: a huge bonus must not wrap the
 // grant into a loss, and a negative one (a negative area rate) must not turn
@@ -52,11 +48,11 @@ void AnnounceGrant(IKernel* kernel, const ObjectId& player, int32_t amount, floa
     args.AddInt(amount);
     if (mul > 1.0f) {
         args.AddFloat(mul);
-        SendSysInfo(kernel, player, "2004", args);
-    } else if (reason == kReasonAnnounced2007) {
-        SendSysInfo(kernel, player, "2007", args);
+        SendSysInfo(kernel, player, MessageKind::kNotice, message::kExpGainedWithMul, args);
+    } else if (reason == exp_reason::kAnnounced2007) {
+        SendSysInfo(kernel, player, MessageKind::kNotice, message::kExpGainedReason7, args);
     } else {
-        SendSysInfo(kernel, player, "2003", args);
+        SendSysInfo(kernel, player, MessageKind::kNotice, message::kExpGained, args);
     }
 }
 
@@ -64,10 +60,9 @@ void AnnounceGrant(IKernel* kernel, const ObjectId& player, int32_t amount, floa
 
 bool LevelSystem::AddExp(IKernel* kernel, const ObjectId& player, int32_t amount, ExpReason reason) {
     if (amount < 1 || kernel == nullptr) return false;
-    ILevelSystem& self = *this;
-    const float mul = self.GetExpMul(kernel, player, reason);
+    const float mul = Interface().GetExpMul(kernel, player, reason);
     int32_t bonus = level::ComputeAreaBonus(kernel, player, amount, mul);
-    const bool withBonus = bonus != 0 && reason == kReasonNpc;
+    const bool withBonus = bonus != 0 && reason == exp_reason::kNpc;
     if (withBonus) {
         const int32_t granted = AddBonus(amount, bonus);
         if (bonus < 0) bonus = granted - amount;  // the part of a negative bonus applied
@@ -75,7 +70,7 @@ bool LevelSystem::AddExp(IKernel* kernel, const ObjectId& player, int32_t amount
     }
 
     CVarList command;
-    command.AddInt(kExpGrantedCommand);
+    command.AddInt(level::command::kExpGranted);
     command.AddInt(static_cast<int32_t>(reason));
     command.AddInt(amount);
     kernel->Command(player, player, command);
@@ -84,12 +79,12 @@ bool LevelSystem::AddExp(IKernel* kernel, const ObjectId& player, int32_t amount
     StoreReason(kernel, player, reason);  // before "PlayerExp" changes
     RaiseExp(kernel, player, old, amount);
 
-    CVarList message;
-    AnnounceGrant(kernel, player, amount, mul, reason, message);
+    CVarList args;
+    AnnounceGrant(kernel, player, amount, mul, reason, args);
     if (withBonus) {
-        message.Clear();
-        message.AddInt(bonus);
-        SendSysInfo(kernel, player, "2005", message);
+        args.Clear();
+        args.AddInt(bonus);
+        SendSysInfo(kernel, player, MessageKind::kNotice, message::kAreaBonus, args);
     }
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "host/ObjectId.h"
 #include "host/VarValue.h"
+#include "level/WorldNumber.h"
 #include "module/ILevelSystem.h"
 
 class IGameWorldSystem;
@@ -78,6 +79,12 @@ public:
     IGuildSystem* Guild() const { return guild_; }
 
 private:
+    // The module's own operations are called through its interface, the way
+    // a host or another module calls them, wherever the level rules name an
+    // ILevelSystem operation (AddExp asks GetExpMul, the level check asks
+    // GetUpgradeExp): a module object that overrides one answers for all.
+    ILevelSystem& Interface() { return *this; }
+
     // Field order follows the documented layout of the module.
     int32_t maxLevel_ = 0;
     std::vector<uint32_t> levelTable_;
@@ -90,6 +97,8 @@ private:
     int32_t ClimbFrom(IKernel* kernel, const ObjectId& player, int32_t level, int32_t& exp);
     LevelCheck* FindLevelCheck(const ObjectId& player);
 
+    // The world setting "ExpMulNpc", read on every NPC grant.
+    level::CWorldNumber worldNumber_;
     // Players whose CheckLevelUp is running (a level-up script may grant
     // experience to another player, so this can hold more than one).
     std::vector<LevelCheck> checkingLevelUp_;

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "Utility/VarList.h"
-#include "host/ISiblingModules.h"
 #include "level/LevelGlobals.h"
+#include "level/LevelMessages.h"
 #include "level/LevelSystem.h"
 
 // Level-up: the experience-change handler spends "PlayerExp" against the
@@ -12,8 +12,7 @@
 
 namespace {
 
-constexpr int kLevelChangedCommand = 50;
-constexpr ExpReason kReasonOutsideAddExp = 100;
+using exp_reason::kOutsideAddExp;
 constexpr const char* kLevelUpScript = "Player\\Player.lua";
 constexpr const char* kLevelUpFunction = "on_levelup";
 
@@ -29,7 +28,7 @@ class LevelCheckGuard {
 public:
     LevelCheckGuard(std::vector<LevelSystem::LevelCheck>& checks, const ObjectId& player)
         : checks_(checks), player_(player) {
-        checks_.push_back({player, kReasonOutsideAddExp});
+        checks_.push_back({player, kOutsideAddExp});
     }
     ~LevelCheckGuard() {
         auto it = std::find_if(checks_.rbegin(), checks_.rend(),
@@ -73,35 +72,34 @@ int LevelSystem::C_OnExpChanged(IKernel* kernel, const ObjectId& player, const c
     if (kernel == nullptr) return 1;
     const int32_t now = kernel->QueryInt(player, "PlayerExp");
     const int32_t delta = SaturatingAdd(now, -static_cast<int64_t>(old.value.intValue));
-    ExpReason reason = kReasonOutsideAddExp;
+    ExpReason reason = kOutsideAddExp;
     const bool granted = ReadReason(kernel, player, reason);
     kernel->RemoveData(player, "AddLevelReason");
 
-    LevelSystem* self = level::g_levelSystem;
-    if (self == nullptr) return 1;
+    LevelSystem* module = level::g_levelSystem;
+    if (module == nullptr) return 1;
     // A change made while the player's level check runs (its own writes, or
     // a grant by the level-up script) is the running check's to spend: a
     // second check would count the offset twice and lose its level-up to the
     // outer write. The grant's reason is left with the running check.
-    if (LevelCheck* running = self->FindLevelCheck(player)) {
+    if (LevelCheck* running = module->FindLevelCheck(player)) {
         if (granted) running->grantReason = reason;
         return 1;
     }
     if (delta < 1) return 1;
-    self->CheckLevelUp(kernel, player, delta, reason);
+    module->CheckLevelUp(kernel, player, delta, reason);
     return 1;
 }
 
 int32_t LevelSystem::ClimbFrom(IKernel* kernel, const ObjectId& player, int32_t level,
                                int32_t& exp) {
-    ILevelSystem& table = *this;
-    int32_t need = static_cast<int32_t>(table.GetUpgradeExp(level));
+    int32_t need = static_cast<int32_t>(Interface().GetUpgradeExp(level));
     if (exp < need) return level;
     while (need >= 1) {
         ++level;
         exp -= need;
         kernel->SetInt(player, "ExpDiscountValue", 0);
-        need = static_cast<int32_t>(table.GetUpgradeExp(level));
+        need = static_cast<int32_t>(Interface().GetUpgradeExp(level));
         if (exp < need) break;
     }
     return level;
@@ -122,7 +120,7 @@ bool LevelSystem::CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t 
     for (;;) {
         const int32_t newLevel = ClimbFrom(kernel, player, level, exp);
         if (newLevel == level) break;
-        FindLevelCheck(player)->grantReason = kReasonOutsideAddExp;
+        FindLevelCheck(player)->grantReason = kOutsideAddExp;
         const int32_t before = kernel->QueryInt(player, "PlayerExp");
         SetPlayerLevel(kernel, player, newLevel, delta, reason);
         // Experience granted while the level rises (by the level-up script,
@@ -141,9 +139,8 @@ bool LevelSystem::CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t 
         // A script that moves "Level" itself ends the climb where it put it.
         if (reached != newLevel) break;
     }
-    ILevelSystem& table = *this;
     kernel->SetInt(player, "PlayerExp", std::max(exp, 0));
-    kernel->SetInt(player, "PlayerUpgradeExp", static_cast<int32_t>(table.GetUpgradeExp(level)));
+    kernel->SetInt(player, "PlayerUpgradeExp", static_cast<int32_t>(Interface().GetUpgradeExp(level)));
     return true;
 }
 
@@ -155,7 +152,8 @@ bool LevelSystem::SetPlayerLevel(IKernel* kernel, const ObjectId& player, int32_
 
     CVarList message;
     message.AddInt(newLevel);
-    if (level::g_sysInfo != nullptr) level::g_sysInfo->SendSysInfo(kernel, player, 1, "2001", message);
+    level::SendSysInfo(kernel, player, level::MessageKind::kNotice, level::message::kLevelReached,
+                       message);
 
     CVarList scriptArgs;
     scriptArgs.AddObject(player);
@@ -164,7 +162,7 @@ bool LevelSystem::SetPlayerLevel(IKernel* kernel, const ObjectId& player, int32_
     kernel->RunScript(kLevelUpScript, kLevelUpFunction, scriptArgs, 0, nullptr);
 
     CVarList command;
-    command.AddInt(kLevelChangedCommand);
+    command.AddInt(level::command::kLevelChanged);
     command.AddInt(old);
     command.AddInt(newLevel);
     command.AddInt(delta);

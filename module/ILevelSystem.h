@@ -11,8 +11,32 @@
 #include "host/ObjectId.h"
 #include "module/IModule.h"
 
-// Why experience is granted; see docs for the codes the module knows.
+// Why experience is granted. Any value may be passed; the level system gives
+// a meaning to those named in exp_reason.
 using ExpReason = uint32_t;
+
+namespace exp_reason {
+
+// Experience from NPCs: the NPC multiplier; the guild area bonus is added
+// and announced with "2005".
+constexpr ExpReason kNpc = 0;
+// Experience from a task: multiplier from "AddExpMulTask"; the anti-addiction
+// state is not consulted.
+constexpr ExpReason kTask = 1;
+// Experience from an activity: multiplier from "AddExpMulActivity".
+constexpr ExpReason kActivity = 2;
+// Experience from AFK farming: the farming script's factor times the NPC
+// multiplier.
+constexpr ExpReason kFarmAfk = 6;
+// Announced with "2007" instead of "2003".
+constexpr ExpReason kAnnounced2007 = 7;
+// The anti-addiction state is not consulted; multiplier 1.0.
+constexpr ExpReason kUnrestricted = 9;
+// Never passed to AddExp: what the level-up (command 50) names when
+// "PlayerExp" changed without AddExp.
+constexpr ExpReason kOutsideAddExp = 100;
+
+}  // namespace exp_reason
 
 class ILevelSystem : public IModule {
 public:
