@@ -15,6 +15,7 @@
 #include "refhost/lib/DataCheck.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/LevelCurve.h"
+#include "refhost/lib/Impact.h"
 #include "refhost/lib/PaceReport.h"
 
 namespace {
@@ -28,6 +29,7 @@ const char kUsage[] =
     "       levelhost check [--module PATH] [--resources DIR] [--json]\n"
     "       levelhost curve [--module PATH] [--resources DIR] [--csv | --json] [--svg FILE] [--log]\n"
     "       levelhost pace [--module PATH] [--resources DIR] PACE.ini [--csv | --json] [--svg FILE]\n"
+    "       levelhost impact [--module PATH] OLD_RESOURCES NEW_RESOURCES [--pace PACE.ini] [--players FILE]\n"
     "\n"
     "Loads the level module like a game server (version check, factory list,\n"
     "Create, Init, AfterInit), creates the classes \"player\" and \"BaseScene\"\n"
@@ -326,9 +328,11 @@ int RunDesignerCommand(const std::string& command, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "pace") == 0) {
+    const bool pace = argc >= 2 && std::strcmp(argv[1], "pace") == 0;
+    if (pace || (argc >= 2 && std::strcmp(argv[1], "impact") == 0)) {
         try {
-            return refhost::RunPaceCommand(argc - 2, argv + 2, stdout, stderr);
+            return (pace ? refhost::RunPaceCommand : refhost::RunImpactCommand)(argc - 2, argv + 2,
+                                                                              stdout, stderr);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "levelhost: %s\n", error.what());
             return kExitFailure;

@@ -32,6 +32,10 @@ public:
     // The kernel gets `resourcePath` (with its trailing separator); all seven
     // siblings are registered.
     explicit Host(std::string resourcePath);
+    // A resource directory as the kernel answers it: with a trailing '/'.
+    static std::string ResourcePath(const std::string& directory) {
+        return directory.empty() || directory.back() == '/' ? directory : directory + '/';
+    }
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;

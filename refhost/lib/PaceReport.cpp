@@ -19,11 +19,11 @@ const char kPaceUsage[] =
     "from the start, and where the module stops the player. --csv and --json print\n"
     "the same for tools; --svg writes the chart. See docs/designers.md.\n";
 
-std::string Padded(const std::string& text, size_t width) {
+}  // namespace
+
+std::string RightAligned(const std::string& text, size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
-
-}  // namespace
 
 std::string PaceHours(double hours, int decimals) {
     char text[48];
@@ -47,11 +47,11 @@ std::string FormatPaceTable(const PaceResult& result) {
     std::string text = "pace from level " + std::to_string(result.startLevel) + ", MaxLevel " +
                        std::to_string(result.maxLevel) + "\n";
     for (const std::string& note : result.notes) text += "note: the module said: " + note + "\n";
-    text += Padded("level", 9) + Padded("experience", 14) + Padded("hours", 12) +
-            Padded("total hours", 14) + "\n";
+    text += RightAligned("level", 9) + RightAligned("experience", 14) + RightAligned("hours", 12) +
+            RightAligned("total hours", 14) + "\n";
     for (const PaceLevel& level : result.levels) {
-        text += Padded(std::to_string(level.level), 9) + Padded(std::to_string(level.cost), 14) +
-                Padded(PaceHours(level.hours), 12) + Padded(PaceHours(level.totalHours), 14) + "\n";
+        text += RightAligned(std::to_string(level.level), 9) + RightAligned(std::to_string(level.cost), 14) +
+                RightAligned(PaceHours(level.hours), 12) + RightAligned(PaceHours(level.totalHours), 14) + "\n";
     }
     return text + result.EndText() + " (" + std::to_string(result.grants) + " grants)\n";
 }

@@ -15,6 +15,9 @@ namespace refhost {
 // four in CSV and JSON.
 std::string PaceHours(double hours, int decimals = 2);
 
+// `text` padded with blanks on the left to `width` characters.
+std::string RightAligned(const std::string& text, size_t width);
+
 // Notes, one row per level reached (level, its cost, the hours from the
 // level below, the hours from the start), then how the run ended.
 std::string FormatPaceTable(const PaceResult& result);

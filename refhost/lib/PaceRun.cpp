@@ -234,7 +234,7 @@ bool SimulatePace(const std::string& modulePath, const std::string& resources,
         error = "cannot read " + platform::NativePath(LevelDefinePath(resources).c_str());
         return false;
     }
-    Host host(resources.empty() || resources.back() == '/' ? resources : resources + '/');
+    Host host(Host::ResourcePath(resources));
     if (!host.LoadModuleLibrary(modulePath) || !host.Start()) {
         error = host.Error();
         return false;

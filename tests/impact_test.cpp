@@ -1,0 +1,260 @@
+// levelhost impact: two curves lined up as the module answers them, the
+// hours of a pace file on both, the players of a dump run through the module
+// on the new curve, the players file's reader, and the command.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "refhost/lib/Impact.h"
+#include "refhost/lib/PlayersFile.h"
+#include "tests/support/RunLevelhost.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+using refhost::PlayerFate;
+using testsupport::TempDir;
+
+constexpr const char* kOld =
+    "[PlayerLevelDefine]\nMaxLevel=6\n[PlayerLevelUpgradeExp]\n2=100\n3=400\n4=150\n5=500\n6=600\n";
+// Level 3 costs half, levels 5 and 6 are gone.
+constexpr const char* kNew =
+    "[PlayerLevelDefine]\nMaxLevel=4\n[PlayerLevelUpgradeExp]\n2=100\n3=200\n4=150\n";
+
+// Dumped as a live server on the old curve would: nobody holds enough for
+// the old cost of the next level.
+constexpr const char* kPlayers =
+    "{\"id\":\"rises\",\"level\":2,\"exp\":250}\n"
+    "{\"id\":\"jumps\",\"level\":2,\"exp\":390}\n"
+    "{\"id\":\"waits\",\"level\":2,\"exp\":100}\n"
+    "{\"id\":\"above\",\"level\":5,\"exp\":300}\n"
+    "{\"id\":\"top\",\"level\":6,\"exp\":0}\n"
+    "{\"id\":\"at the new top\",\"level\":4,\"exp\":120}\n"
+    "{\"level\":3}\n";
+
+struct Folders {
+    TempDir dir;
+    Folders(const std::string& before, const std::string& after) {
+        for (const char* side : {"old/", "new/"}) {
+            dir.Write(std::string(side) + "Rule/LevelDefine.ini", side[0] == 'o' ? before : after);
+            for (const char* file : {"Struct/LevelSystem.xml", "Player/Player.lua"})
+                dir.Write(side + std::string(file),
+                          TempDir::Read(std::string(testpaths::kSourceDir) + "/resources/" + file));
+        }
+    }
+    std::string Old() const { return dir.Path() + "old/"; }
+    std::string New() const { return dir.Path() + "new/"; }
+    refhost::LevelCurve Curve(const std::string& resources) const {
+        refhost::LevelCurve curve;
+        std::string error;
+        EXPECT_EQ(refhost::LoadLevelCurve(testpaths::kModuleLibrary, resources, curve, error),
+                  refhost::CurveLoad::Loaded)
+            << error;
+        return curve;
+    }
+    refhost::PaceResult Pace(const std::string& resources) const {
+        refhost::PacePlan plan;
+        std::string error;
+        EXPECT_TRUE(refhost::LoadPaceFile(
+            dir.Write("Pace.ini", "[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\n"), plan, error));
+        refhost::PaceResult result;
+        EXPECT_TRUE(refhost::SimulatePace(testpaths::kModuleLibrary, resources, plan, result, error)) << error;
+        return result;
+    }
+};
+
+TEST(Impact, LevelsCostsTotalsHoursAndReachability) {
+    const Folders folders(kOld, kNew);
+    const refhost::PaceResult oldPace = folders.Pace(folders.Old()), newPace = folders.Pace(folders.New());
+    const refhost::LevelImpact impact =
+        refhost::CompareCurves(folders.Curve(folders.Old()), folders.Curve(folders.New()), &oldPace, &newPace);
+    EXPECT_EQ(impact.oldMaxLevel, 6);
+    EXPECT_EQ(impact.newMaxLevel, 4);
+    ASSERT_EQ(impact.levels.size(), 5u);  // levels 2..6
+    const struct {
+        bool present;
+        int32_t oldCost, newCost;
+        int64_t oldTotal, newTotal;
+        double oldHours, newHours;  // 100 an hour
+        bool reachable;
+    } rows[] = {
+        {true, 100, 100, 100, 100, 1.0, 1.0, true},
+        {true, 400, 200, 500, 300, 5.0, 3.0, true},
+        {true, 150, 150, 650, 450, 6.5, 4.5, true},
+        {false, 500, 0, 1150, 0, 11.5, -1.0, false},
+        {false, 600, 0, 1750, 0, 17.5, -1.0, false},
+    };
+    for (size_t i = 0; i < impact.levels.size(); ++i) {
+        const auto& got = impact.levels[i];
+        const auto& want = rows[i];
+        const std::string level = "level " + std::to_string(got.level);
+        EXPECT_EQ(got.level, static_cast<int32_t>(i + 2));
+        EXPECT_TRUE(got.before.present && got.before.reachable) << level;
+        EXPECT_EQ(got.after.present, want.present) << level;
+        EXPECT_EQ(got.after.reachable, want.reachable) << level;
+        EXPECT_EQ(got.before.cost, want.oldCost) << level;
+        EXPECT_EQ(got.before.total, want.oldTotal) << level;
+        EXPECT_DOUBLE_EQ(got.before.hours, want.oldHours) << level;
+        if (!want.present) continue;
+        EXPECT_EQ(got.after.cost, want.newCost) << level;
+        EXPECT_EQ(got.after.total, want.newTotal) << level;
+        EXPECT_DOUBLE_EQ(got.after.hours, want.newHours) << level;
+    }
+    const std::string table = refhost::FormatImpact(impact);
+    EXPECT_NE(table.find("      3         400         200       -200          -200       5.00       3.00      -2.00\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("      5         500           -          -             -      11.50          -          -"
+                         "   unreachable now: above the new MaxLevel\n"),
+              std::string::npos)
+        << table;
+}
+
+TEST(Impact, AHoleInTheNewCurveStopsPlayersBelowIt) {
+    // Level 3 loses its entry: level 3 and everything above is out of reach.
+    const Folders folders(kOld, "[PlayerLevelDefine]\nMaxLevel=6\n[PlayerLevelUpgradeExp]\n2=100\n4=150\n5=500\n6=600\n");
+    const refhost::LevelImpact impact =
+        refhost::CompareCurves(folders.Curve(folders.Old()), folders.Curve(folders.New()));
+    const std::string table = refhost::FormatImpact(impact);
+    EXPECT_NE(table.find("      4         150         150          0             -   unreachable now: the new curve "
+                         "stops below it\n"),
+              std::string::npos)
+        << table;
+    refhost::PlayersImpact players;
+    std::string error;
+    ASSERT_TRUE(refhost::RunPlayersOnModule(testpaths::kModuleLibrary, folders.New(),
+                                            {{"p", 2, 300, 1}, {"q", 1, 50, 2}}, players, error))
+        << error;
+    EXPECT_EQ(players.outcomes[0].fate, PlayerFate::Stopped);
+    EXPECT_EQ(players.outcomes[0].expAfter, 301);
+    EXPECT_EQ(players.outcomes[1].fate, PlayerFate::Unaffected);
+}
+
+TEST(Impact, PlayersOfADumpAreCountedAndToldWhatTheModuleDoes) {
+    const Folders folders(kOld, kNew);
+    refhost::PlayersFile file;
+    std::string error;
+    ASSERT_TRUE(refhost::ReadPlayersFile(folders.dir.Write("players.jsonl", kPlayers), file, error));
+    ASSERT_EQ(file.players.size(), 6u);
+    ASSERT_EQ(file.badLines.size(), 1u);
+    EXPECT_EQ(file.badLines[0], folders.dir.Path() + "players.jsonl:7: \"exp\" is missing");
+
+    refhost::PlayersImpact impact;
+    ASSERT_TRUE(refhost::RunPlayersOnModule(testpaths::kModuleLibrary, folders.New(), file.players, impact, error))
+        << error;
+    EXPECT_EQ(impact.maxLevel, 4);
+    const struct {
+        PlayerFate fate;
+        bool jumps, above;
+        int32_t levelAfter, expAfter;
+    } expected[] = {
+        {PlayerFate::Rises, false, false, 3, 51},      // 251 - 200
+        {PlayerFate::Rises, true, false, 4, 41},       // 391 - 200 - 150, kept at the top
+        {PlayerFate::Unaffected, false, false, 2, 101},
+        {PlayerFate::Discarded, false, true, 5, 0},
+        {PlayerFate::Discarded, false, true, 6, 0},
+        {PlayerFate::Discarded, false, false, 4, 0},
+    };
+    ASSERT_EQ(impact.outcomes.size(), std::size(expected));
+    for (size_t i = 0; i < impact.outcomes.size(); ++i) {
+        const auto& got = impact.outcomes[i];
+        EXPECT_EQ(got.fate, expected[i].fate) << got.player.id;
+        EXPECT_EQ(got.Jumps(), expected[i].jumps) << got.player.id;
+        EXPECT_EQ(got.aboveMax, expected[i].above) << got.player.id;
+        EXPECT_EQ(got.levelAfter, expected[i].levelAfter) << got.player.id;
+        EXPECT_EQ(got.expAfter, expected[i].expAfter) << got.player.id;
+    }
+    const std::string report = refhost::FormatPlayersImpact(impact, file);
+    for (const char* line : {"players: 6 read, 1 lines skipped\n", "  2 rise at their next grant\n",
+                             "  1 of them have experience for more than one level\n",
+                             "  2 are above the new MaxLevel 4\n",
+                             "  1 at the top lose their experience at the next grant\n",
+                             "player jumps (line 2): level 2, experience 390: rises to level 4 at the next "
+                             "grant (2 levels), keeps 41 experience\n",
+                             "player above (line 4): level 5, experience 300: stays at level 5 above MaxLevel 4; "
+                             "the next grant throws its experience away (PlayerExp 0)\n"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+    EXPECT_EQ(report.find("player waits"), std::string::npos) << report;
+}
+
+TEST(Impact, PlayersFileLines) {
+    const struct {
+        std::string line;
+        const char* error;  // nullptr: read
+        const char* id;
+        int32_t level, exp;
+    } cases[] = {
+        {"{\"id\":\"a\",\"level\":3,\"exp\":-5}", nullptr, "a", 3, -5},
+        {" { \"exp\" : 2147483647 , \"level\" : -2147483648 , \"id\" : 42 } ", nullptr, "42", -2147483648, 2147483647},
+        {"{\"id\":\"\\u00e9\\ud83d\\ude00\\\"\",\"level\":1,\"exp\":0}", nullptr, "\xc3\xa9\xf0\x9f\x98\x80\"", 1, 0},
+        {"{\"level\":1,\"exp\":0,\"guild\":{\"tags\":[1,{\"x\":null},true]},\"n\":1.5e3}", nullptr, "", 1, 0},
+        {"{\"level\":1.0,\"exp\":0}", "\"level\" is not a 32-bit integer", nullptr, 0, 0},
+        {"{\"level\":2147483648,\"exp\":0}", "\"level\" is not a 32-bit integer", nullptr, 0, 0},
+        {"{\"level\":\"3\",\"exp\":0}", "\"level\" is not a 32-bit integer", nullptr, 0, 0},
+        {"{\"level\":3,\"level\":4,\"exp\":0}", "\"level\" is given twice", nullptr, 0, 0},
+        {"{\"level\":3}", "\"exp\" is missing", nullptr, 0, 0},
+        {"{\"level\":3,\"exp\":1,\"id\":[1]}", "\"id\" is not a string or a number", nullptr, 0, 0},
+        {"[1,2]", "the line is not a JSON object", nullptr, 0, 0},
+        {"{\"level\":3,\"exp\":1} x", "text follows the object", nullptr, 0, 0},
+        {"{\"level\":3,\"exp\":1", "',' or '}' is expected", nullptr, 0, 0},
+        {"{\"level\" 3}", "':' is expected after \"level\"", nullptr, 0, 0},
+        {"{\"id\":\"\\ud800\",\"level\":3,\"exp\":1}", "the value of \"id\" is not JSON", nullptr, 0, 0},
+        {"{\"x\":" + std::string(100, '[') + std::string(100, ']') + ",\"level\":1,\"exp\":1}",
+         "the value of \"x\" is not JSON", nullptr, 0, 0},
+    };
+    for (const auto& c : cases) {
+        refhost::DumpedPlayer player;
+        std::string error;
+        const bool read = refhost::ParsePlayerLine(c.line, player, error);
+        EXPECT_EQ(read, c.error == nullptr) << c.line << "\n" << error;
+        if (c.error != nullptr) {
+            EXPECT_EQ(error, c.error) << c.line;
+            continue;
+        }
+        EXPECT_EQ(player.id, c.id) << c.line;
+        EXPECT_EQ(player.level, c.level) << c.line;
+        EXPECT_EQ(player.exp, c.exp) << c.line;
+    }
+}
+
+TEST(Impact, CommandOutputAndExitStatuses) {
+    const Folders folders(kOld, kNew);
+    const std::string players = folders.dir.Write("players.jsonl", kPlayers);
+    using testsupport::RunLevelhostArgs;
+    const auto run = RunLevelhostArgs({"impact", folders.Old(), folders.New(), "--players", players});
+    EXPECT_EQ(run.status, 1) << run.err;  // one line was skipped
+    EXPECT_EQ(run.err, "levelhost impact: " + players + ":7: \"exp\" is missing\n");
+    for (const char* text : {"MaxLevel: 6 -> 4\n", "experience from level 1 to the top: 1750 (to level 6) -> 450 "
+                             "(to level 4)\n",
+                             "levels 5..6 become unreachable\n", "  2 rise at their next grant\n"}) {
+        EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+    const auto clean = RunLevelhostArgs({"impact", folders.New(), folders.Old()});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_NE(clean.out.find("levels 5..6 become reachable\n"), std::string::npos) << clean.out;
+
+    TempDir empty;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* inErr;
+    } failures[] = {
+        {{"impact", folders.Old()}, 2, "give the old and the new resource folder"},
+        {{"impact", folders.Old(), folders.New(), "--bogus"}, 2, "unknown option --bogus"},
+        {{"impact", folders.Old(), empty.Path()}, 2, "Rule/LevelDefine.ini"},
+        {{"impact", folders.Old(), folders.New(), "--players", empty.Path()}, 2, "cannot read the players file"},
+        {{"impact", folders.Old(), folders.New(), "--pace", empty.Path() + "x.ini"}, 2, "cannot read the pace file"},
+        {{"impact", "--module", "/nonexistent/lib.so", folders.Old(), folders.New()}, 1, "cannot load module"},
+    };
+    for (const auto& f : failures) {
+        const auto failed = RunLevelhostArgs(f.args);
+        EXPECT_EQ(failed.status, f.status) << f.inErr << "\n" << failed.err;
+        EXPECT_NE(failed.err.find(f.inErr), std::string::npos) << failed.err;
+        EXPECT_EQ(failed.out, "") << f.inErr;
+    }
+}
+
+}  // namespace
