@@ -11,7 +11,10 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/AsciiRun.h"
 #include "platform/CodePage.h"
+#include "platform/ConvertOutput.h"
+#include "platform/WideText.h"
 
 namespace {
 
@@ -26,11 +29,6 @@ constexpr size_t kObjectTextBuffer = 256;
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 const char16_t* OrEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
 
-size_t WideLength(const char16_t* text) {
-    size_t length = 0;
-    while (text[length] != 0) ++length;
-    return length;
-}
 
 // Numbers are read and printed the same way whatever locale the host set.
 locale_t ClassicLocale() {
@@ -54,8 +52,19 @@ private:
 
 // --- narrow -> wide ---------------------------------------------------------
 
+// Text made only of ASCII characters, widened or narrowed unit for unit.
 std::u16string Widen(const char* ascii, size_t length) {
-    return std::u16string(ascii, ascii + length);
+    std::u16string wide(length, u'\0');
+    platform::BufferOutput<char16_t> out(wide.data(), length);
+    platform::WidenAsciiRun(reinterpret_cast<const unsigned char*>(ascii), length, out);
+    return wide;
+}
+
+std::string Narrow(const char16_t* ascii, size_t length) {
+    std::string narrow(length, '\0');
+    platform::BufferOutput<char> out(narrow.data(), length);
+    platform::NarrowAsciiRun(ascii, length, out);
+    return narrow;
 }
 
 // UTF-8 asked by number keeps ASCII without asking the code-page layer.
@@ -120,21 +129,13 @@ NarrowText ToNarrow(const char16_t* text, size_t length, uint32_t codePage, char
     return {spill.c_str(), spill.size()};
 }
 
-// The length of a wide text, and whether all its units are below 0x80.
-size_t ScanWide(const char16_t* text, bool& ascii) {
-    size_t length = 0;
-    char16_t bits = 0;
-    for (; text[length] != 0; ++length) bits |= text[length];
-    ascii = bits < 0x80;
-    return length;
-}
 
 std::string ToNarrowString(const char16_t* text, uint32_t codePage) {
     text = OrEmpty(text);
     bool ascii = false;
-    const size_t length = ScanWide(text, ascii);
+    const size_t length = platform::WideLength(text, ascii);
     // ASCII narrowed straight into the result.
-    if (ascii && KeepsAscii(codePage)) return std::string(text, text + length);
+    if (ascii && KeepsAscii(codePage)) return Narrow(text, length);
     char work[2 * kShortText];
     std::string spill;
     NarrowText narrow = ToNarrow(text, length, codePage, work, sizeof work, spill);
@@ -239,7 +240,7 @@ char* WideStrToStringBuf(const char16_t* text, char* buffer, size_t bufferBytes,
     if (buffer == nullptr || bufferBytes == 0) return buffer;
     text = OrEmpty(text);
     ConvertResult result =
-        platform::WideToNarrow(codePage, text, WideLength(text), buffer, bufferBytes - 1);
+        platform::WideToNarrow(codePage, text, platform::WideLength(text), buffer, bufferBytes - 1);
     buffer[result.status == ConvertStatus::kFailed ? 0 : result.written] = '\0';
     return buffer;
 }
@@ -252,7 +253,7 @@ size_t StringToWideStrSize(const char* text, uint32_t codePage) {
 
 size_t WideStrToStringSize(const char16_t* text, uint32_t codePage) {
     text = OrEmpty(text);
-    ConvertResult result = platform::MeasureWideToNarrow(codePage, text, WideLength(text));
+    ConvertResult result = platform::MeasureWideToNarrow(codePage, text, platform::WideLength(text));
     return result.status == ConvertStatus::kOk ? result.written + 1 : 0;
 }
 
@@ -284,7 +285,7 @@ Number ReadWideNumber(const char16_t* text, Number (*readNarrow)(const char*)) {
     std::string spill;
     text = OrEmpty(text);
     return readNarrow(
-        ToNarrow(text, WideLength(text), platform::kAnsiCodePage, work, sizeof work, spill).text);
+        ToNarrow(text, platform::WideLength(text), platform::kAnsiCodePage, work, sizeof work, spill).text);
 }
 }  // namespace
 

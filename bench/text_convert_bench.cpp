@@ -1,22 +1,35 @@
-// Text conversion: StringToWideStr and WideStrToString against the plain
-// use of iconv that opens a converter for every call (iconv_open, iconv,
-// iconv_close), converting into a stack buffer and returning the same
-// string type.
+// Text conversion: StringToWideStr and WideStrToString against the strongest
+// fair baselines, each measured in the same run and returning the same
+// string type:
+//   Floor         the result alone: allocating and copying the finished
+//                 string, no conversion.
+//   IcuConverter  ICU with its converter opened once (ucnv_toUChars /
+//                 ucnv_fromUChars into a scratch buffer, then the string).
+//   IcuUtf8       ICU's UTF-8 functions (u_strFromUTF8 / u_strToUTF8), for
+//                 the UTF-8 texts.
+//   IconvCached   iconv with a descriptor opened once.
+//   IconvPerCall  iconv opened and closed on every call (a footnote: no real
+//                 program does this).
+//   Before        ASCII to narrow only: the way it was done before the
+//                 word-at-a-time scan (length found one unit at a time).
 //
-// Texts: 16 and 200 bytes in their narrow form, ASCII only or non-ASCII,
-// in GBK (code page 936) and UTF-8 (65001). The wide inputs of WideStrToString
-// are the same texts in UTF-16.
+// Texts: 16 bytes and 4 KB in their narrow form: ASCII (code page 936), GBK
+// Chinese (936), Big5 Chinese (950), UTF-8 Chinese (65001). The wide inputs
+// of WideStrToString are the same texts in UTF-16.
 //
-// Names: Text/<ToWide|ToNarrow>/<GBK|UTF8>/<Ascii|NonAscii><bytes>/<Ours|IconvPerCall>.
+// Names: Text/<ToWide|ToNarrow>/<text>/<bytes>/<Ours|baseline>.
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Utility/TextConvert.h"
 
@@ -24,133 +37,235 @@ namespace {
 
 const iconv_t kNoHandle = reinterpret_cast<iconv_t>(-1);
 
-struct CodePage {
-    const char* label;  // in benchmark names
+struct Page {
     uint32_t number;
-    const char* iconvName;  // the name the code-page layer gives iconv
+    const char* icuName;
+    const char* iconvName;
 };
 
-const CodePage kGbk{"GBK", 936, "CP936"};
-const CodePage kUtf8{"UTF8", 65001, "UTF-8"};
+const Page kGbk{936, "windows-936-2000", "CP936"};
+const Page kBig5{950, "windows-950-2000", "CP950"};
+const Page kUtf8{65001, "UTF-8", "UTF-8"};
 
-// ---- The baseline ----------------------------------------------------------------
+struct Workload {
+    const char* label;
+    const Page* page;
+    const char* piece;  // UTF-8; repeated to the size
+};
 
-size_t RunIconv(const char* to, const char* from, const char* in, size_t inBytes, char* out,
-                size_t outBytes) {
+const Workload kWorkloads[] = {
+    {"Ascii", &kGbk, "Wolves_Guild_042"},
+    {"GbkChinese", &kGbk, "经验值奖励已发放"},
+    {"Big5Chinese", &kBig5, "經驗值獎勵已發放"},
+    {"Utf8Chinese", &kUtf8, "经验值奖励!"},
+};
+
+// Scratch space of the baselines that convert into a buffer first.
+constexpr size_t kScratchUnits = 16 * 1024;
+char16_t g_wideScratch[kScratchUnits];
+char g_narrowScratch[4 * kScratchUnits];
+
+// The converters and descriptors the baselines keep for the whole run,
+// closed at exit.
+struct OpenedConverters {
+    std::vector<UConverter*> icu;
+    std::vector<iconv_t> iconv;
+    ~OpenedConverters() {
+        for (UConverter* converter : icu) ucnv_close(converter);
+        for (iconv_t handle : iconv) iconv_close(handle);
+    }
+};
+OpenedConverters g_opened;
+
+UConverter* OpenIcu(const char* name) {
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(name, &error);
+    if (U_FAILURE(error)) {
+        std::fprintf(stderr, "ICU has no converter %s\n", name);
+        std::exit(1);
+    }
+    ucnv_setFallback(converter, true);
+    return converter;
+}
+
+iconv_t OpenIconv(const char* to, const char* from) {
     iconv_t handle = iconv_open(to, from);
-    if (handle == kNoHandle) return 0;
-    char* inPtr = const_cast<char*>(in);
-    char* outPtr = out;
+    if (handle == kNoHandle) {
+        std::fprintf(stderr, "iconv has no converter %s to %s\n", from, to);
+        std::exit(1);
+    }
+    return handle;
+}
+
+size_t RunIconv(iconv_t handle, const void* in, size_t inBytes, void* out, size_t outBytes) {
+    char* inPtr = const_cast<char*>(static_cast<const char*>(in));
+    char* outPtr = static_cast<char*>(out);
     size_t outLeft = outBytes;
     iconv(handle, &inPtr, &inBytes, &outPtr, &outLeft);
-    iconv_close(handle);
     return outBytes - outLeft;
-}
-
-std::u16string IconvToWide(const char* text, const char* charset) {
-    char16_t buffer[512];
-    const size_t bytes = RunIconv("UTF-16LE", charset, text, std::strlen(text),
-                                  reinterpret_cast<char*>(buffer), sizeof buffer);
-    return std::u16string(buffer, bytes / sizeof(char16_t));
-}
-
-std::string IconvToNarrow(const std::u16string& text, const char* charset) {
-    char buffer[1024];
-    const size_t bytes = RunIconv(charset, "UTF-16LE", reinterpret_cast<const char*>(text.c_str()),
-                                  text.size() * sizeof(char16_t), buffer, sizeof buffer);
-    return std::string(buffer, bytes);
 }
 
 // ---- Texts -------------------------------------------------------------------------
 
-// UTF-8 source texts; their GBK forms are made with iconv at start.
-const char* const kAscii16 = "Wolves_Guild_042";  // a name with a number
-const char* const kChinese16Utf8 = "经验值奖励!";   // 5 three-byte characters and '!'
-const char* const kChinese8 = "经验值奖励已发放";   // 8 characters: 16 bytes in GBK
-
-std::string Repeat(const std::string& piece, size_t bytes) {
-    std::string text;
-    while (text.size() + piece.size() <= bytes) text += piece;
-    while (text.size() < bytes) text += '.';
-    return text;
-}
-
-std::string Recode(const std::string& text, const char* to, const char* from) {
-    char buffer[1024];
-    const size_t bytes = RunIconv(to, from, text.c_str(), text.size(), buffer, sizeof buffer);
-    return std::string(buffer, bytes);
-}
-
 struct Text {
-    std::string narrow;     // in the code page
+    std::string narrow;  // in the workload's code page
     std::u16string wide;
 };
 
-Text MakeText(const CodePage& codePage, bool ascii, size_t bytes) {
-    std::string utf8;
-    if (ascii) {
-        utf8 = bytes == 16 ? kAscii16 : Repeat("Level 42 reached by Wolves. ", bytes);
-    } else if (codePage.number == 936) {
-        // Two bytes per character in GBK.
-        utf8 = Recode(Repeat(Recode(kChinese8, "CP936", "UTF-8"), bytes), "UTF-8", "CP936");
-    } else {
-        utf8 = bytes == 16 ? kChinese16Utf8 : Repeat("经验值奖励已发放", bytes);
-    }
+Text MakeText(const Workload& workload, size_t bytes) {
+    UConverter* utf8 = OpenIcu("UTF-8");
+    UConverter* page = OpenIcu(workload.page->icuName);
+    UErrorCode error = U_ZERO_ERROR;
+    std::u16string piece(64, u'\0');
+    piece.resize(ucnv_toUChars(utf8, piece.data(), 64, workload.piece, -1, &error));
+    char narrowPiece[128];
+    const int32_t pieceBytes = ucnv_fromUChars(page, narrowPiece, sizeof narrowPiece, piece.data(),
+                                               static_cast<int32_t>(piece.size()), &error);
     Text text;
-    text.narrow = codePage.number == 936 ? Recode(utf8, "CP936", "UTF-8") : utf8;
-    const std::string utf16 = Recode(utf8, "UTF-16LE", "UTF-8");
-    text.wide.assign(reinterpret_cast<const char16_t*>(utf16.data()), utf16.size() / 2);
-    if (text.narrow.size() != bytes) {
-        std::fprintf(stderr, "benchmark text of %zu bytes instead of %zu\n", text.narrow.size(),
-                     bytes);
-        std::exit(1);
+    while (text.narrow.size() + pieceBytes <= bytes) {
+        text.narrow.append(narrowPiece, pieceBytes);
+        text.wide += piece;
     }
+    while (text.narrow.size() < bytes) text.narrow += '.', text.wide += u'.';
+    ucnv_close(utf8);
+    ucnv_close(page);
+    if (U_FAILURE(error)) std::exit(1);
     return text;
 }
 
-// ---- Benchmarks --------------------------------------------------------------------
+// ---- Narrow to wide ----------------------------------------------------------------------
 
-void ToWideOurs(benchmark::State& state, const CodePage* codePage, Text text) {
-    if (StringToWideStr(text.narrow.c_str(), codePage->number) != text.wide)
-        state.SkipWithError("StringToWideStr gives another text");
-    for (auto _ : state) benchmark::DoNotOptimize(StringToWideStr(text.narrow.c_str(), codePage->number));
+void Check(benchmark::State& state, bool same, const char* what) {
+    if (!same) state.SkipWithError(what);
 }
 
-void ToWideIconv(benchmark::State& state, const CodePage* codePage, Text text) {
-    if (IconvToWide(text.narrow.c_str(), codePage->iconvName) != text.wide)
-        state.SkipWithError("iconv gives another text");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(IconvToWide(text.narrow.c_str(), codePage->iconvName));
+template <typename Convert>
+void Measure(benchmark::State& state, const std::u16string& expected, Convert convert) {
+    Check(state, convert() == expected, "another text");
+    for (auto _ : state) benchmark::DoNotOptimize(convert());
 }
 
-void ToNarrowOurs(benchmark::State& state, const CodePage* codePage, Text text) {
-    if (WideStrToString(text.wide.c_str(), codePage->number) != text.narrow)
-        state.SkipWithError("WideStrToString gives another text");
-    for (auto _ : state) benchmark::DoNotOptimize(WideStrToString(text.wide.c_str(), codePage->number));
+template <typename Convert>
+void Measure(benchmark::State& state, const std::string& expected, Convert convert) {
+    Check(state, convert() == expected, "another text");
+    for (auto _ : state) benchmark::DoNotOptimize(convert());
 }
 
-void ToNarrowIconv(benchmark::State& state, const CodePage* codePage, Text text) {
-    if (IconvToNarrow(text.wide, codePage->iconvName) != text.narrow)
-        state.SkipWithError("iconv gives another text");
-    for (auto _ : state) benchmark::DoNotOptimize(IconvToNarrow(text.wide, codePage->iconvName));
+void RegisterToWide(const Workload& workload, size_t bytes) {
+    const std::string prefix = std::string("Text/ToWide/") + workload.label + "/" + std::to_string(bytes) + "/";
+    const Text text = MakeText(workload, bytes);
+    const uint32_t number = workload.page->number;
+    auto add = [&](const char* name, auto convert) {
+        benchmark::RegisterBenchmark((prefix + name).c_str(), [text, convert](benchmark::State& state) {
+            Measure(state, text.wide, [&] { return convert(text); });
+        });
+    };
+    add("Ours", [number](const Text& t) { return StringToWideStr(t.narrow.c_str(), number); });
+    add("Floor", [](const Text& t) { return std::u16string(t.wide.data(), t.wide.size()); });
+    UConverter* icu = OpenIcu(workload.page->icuName);
+    g_opened.icu.push_back(icu);
+    add("IcuConverter", [icu](const Text& t) {
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t units = ucnv_toUChars(icu, g_wideScratch, kScratchUnits, t.narrow.c_str(),
+                                            static_cast<int32_t>(std::strlen(t.narrow.c_str())), &error);
+        return std::u16string(g_wideScratch, units);
+    });
+    if (number == 65001) {
+        add("IcuUtf8", [](const Text& t) {
+            UErrorCode error = U_ZERO_ERROR;
+            int32_t units = 0;
+            u_strFromUTF8(g_wideScratch, kScratchUnits, &units, t.narrow.c_str(),
+                          static_cast<int32_t>(std::strlen(t.narrow.c_str())), &error);
+            return std::u16string(g_wideScratch, units);
+        });
+    }
+    iconv_t cached = OpenIconv("UTF-16LE", workload.page->iconvName);
+    g_opened.iconv.push_back(cached);
+    add("IconvCached", [cached](const Text& t) {
+        const size_t bytes = RunIconv(cached, t.narrow.c_str(), std::strlen(t.narrow.c_str()),
+                                      g_wideScratch, sizeof g_wideScratch);
+        return std::u16string(g_wideScratch, bytes / sizeof(char16_t));
+    });
+    const char* iconvName = workload.page->iconvName;
+    add("IconvPerCall", [iconvName](const Text& t) {
+        iconv_t handle = OpenIconv("UTF-16LE", iconvName);
+        const size_t bytes = RunIconv(handle, t.narrow.c_str(), std::strlen(t.narrow.c_str()),
+                                      g_wideScratch, sizeof g_wideScratch);
+        iconv_close(handle);
+        return std::u16string(g_wideScratch, bytes / sizeof(char16_t));
+    });
+}
+
+// ---- Wide to narrow ----------------------------------------------------------------------
+
+size_t WideLength(const char16_t* text) {
+    size_t length = 0;
+    while (text[length] != 0) ++length;
+    return length;
+}
+
+void RegisterToNarrow(const Workload& workload, size_t bytes) {
+    const std::string prefix = std::string("Text/ToNarrow/") + workload.label + "/" + std::to_string(bytes) + "/";
+    const Text text = MakeText(workload, bytes);
+    const uint32_t number = workload.page->number;
+    auto add = [&](const char* name, auto convert) {
+        benchmark::RegisterBenchmark((prefix + name).c_str(), [text, convert](benchmark::State& state) {
+            Measure(state, text.narrow, [&] { return convert(text); });
+        });
+    };
+    add("Ours", [number](const Text& t) { return WideStrToString(t.wide.c_str(), number); });
+    add("Floor", [](const Text& t) { return std::string(t.narrow.data(), t.narrow.size()); });
+    UConverter* icu = OpenIcu(workload.page->icuName);
+    g_opened.icu.push_back(icu);
+    add("IcuConverter", [icu](const Text& t) {
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t written = ucnv_fromUChars(icu, g_narrowScratch, sizeof g_narrowScratch, t.wide.c_str(),
+                                                static_cast<int32_t>(WideLength(t.wide.c_str())), &error);
+        return std::string(g_narrowScratch, written);
+    });
+    if (number == 65001) {
+        add("IcuUtf8", [](const Text& t) {
+            UErrorCode error = U_ZERO_ERROR;
+            int32_t written = 0;
+            u_strToUTF8(g_narrowScratch, sizeof g_narrowScratch, &written, t.wide.c_str(),
+                        static_cast<int32_t>(WideLength(t.wide.c_str())), &error);
+            return std::string(g_narrowScratch, written);
+        });
+    }
+    iconv_t cached = OpenIconv(workload.page->iconvName, "UTF-16LE");
+    g_opened.iconv.push_back(cached);
+    add("IconvCached", [cached](const Text& t) {
+        const size_t written = RunIconv(cached, t.wide.c_str(), WideLength(t.wide.c_str()) * sizeof(char16_t),
+                                        g_narrowScratch, sizeof g_narrowScratch);
+        return std::string(g_narrowScratch, written);
+    });
+    const char* iconvName = workload.page->iconvName;
+    add("IconvPerCall", [iconvName](const Text& t) {
+        iconv_t handle = OpenIconv(iconvName, "UTF-16LE");
+        const size_t written = RunIconv(handle, t.wide.c_str(), WideLength(t.wide.c_str()) * sizeof(char16_t),
+                                        g_narrowScratch, sizeof g_narrowScratch);
+        iconv_close(handle);
+        return std::string(g_narrowScratch, written);
+    });
+    if (std::strcmp(workload.label, "Ascii") == 0) {
+        // ASCII narrowed as before: the length and the ASCII check one unit
+        // at a time, then the units copied into the result.
+        add("Before", [](const Text& t) {
+            const char16_t* wide = t.wide.c_str();
+            size_t length = 0;
+            char16_t bits = 0;
+            for (; wide[length] != 0; ++length) bits |= wide[length];
+            benchmark::DoNotOptimize(bits);
+            return std::string(wide, wide + length);
+        });
+    }
 }
 
 void RegisterAll() {
-    for (const CodePage* codePage : {&kGbk, &kUtf8}) {
-        for (bool ascii : {true, false}) {
-            for (size_t bytes : {size_t{16}, size_t{200}}) {
-                const Text text = MakeText(*codePage, ascii, bytes);
-                const std::string suffix = std::string("/") + codePage->label + "/" +
-                                           (ascii ? "Ascii" : "NonAscii") + std::to_string(bytes);
-                benchmark::RegisterBenchmark(("Text/ToWide" + suffix + "/Ours").c_str(), ToWideOurs,
-                                             codePage, text);
-                benchmark::RegisterBenchmark(("Text/ToWide" + suffix + "/IconvPerCall").c_str(),
-                                             ToWideIconv, codePage, text);
-                benchmark::RegisterBenchmark(("Text/ToNarrow" + suffix + "/Ours").c_str(),
-                                             ToNarrowOurs, codePage, text);
-                benchmark::RegisterBenchmark(("Text/ToNarrow" + suffix + "/IconvPerCall").c_str(),
-                                             ToNarrowIconv, codePage, text);
-            }
+    for (const Workload& workload : kWorkloads) {
+        for (size_t bytes : {size_t{16}, size_t{4096}}) {
+            RegisterToWide(workload, bytes);
+            RegisterToNarrow(workload, bytes);
         }
     }
 }

@@ -19,11 +19,14 @@ namespace {
 
 // Every code page the conversions name, a few the system adds, and one that
 // does not exist.
-const uint32_t kCodePages[] = {0,     936,   65001, 65000, 54936, 20127, 1252, 1251,
-                               1250,  932,   949,   950,   874,   1258,  1255, 28591,
-                               28595, 28605, 20866, 51932, 51949, 437,   12345};
+const uint32_t kCodePages[] = {0,     936,   65001, 65000, 54936, 20127, 1252,  1251,
+                               1250,  932,   949,   950,   874,   1258,  1255,  28591,
+                               28595, 28605, 20866, 51932, 51949, 437,   50220, 52936,
+                               37,    12345};
 
-bool HasShiftStates(uint32_t codePage) { return codePage == 65000; }
+bool HasShiftStates(uint32_t codePage) {
+    return codePage == 65000 || codePage == 50220 || codePage == 52936;
+}
 
 template <typename Unit>
 size_t Length(const Unit* text, size_t capacity) {

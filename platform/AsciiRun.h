@@ -1,6 +1,11 @@
-// The ASCII runs inside the UTF-8 and table codecs: copied eight units at a
-// time while no unit has its high bits set.
+// The ASCII runs inside the UTF-8 and table codecs and the ASCII texts of
+// the conversions: copied sixteen (SSE2) or eight units at a time while no
+// unit has its high bits set. Nothing past `length` is read.
 #pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +24,18 @@ size_t WidenAsciiRun(const unsigned char* in, size_t length, Output& out) {
     size_t limit = length;
     if constexpr (!Output::kMeasuring) limit = std::min(length, out.Room());
     size_t taken = 0;
+#if defined(__SSE2__)
+    if constexpr (!Output::kMeasuring) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; taken + 16 <= limit; taken += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + taken));
+            if (_mm_movemask_epi8(bytes) != 0) break;
+            auto* to = reinterpret_cast<__m128i*>(out.Cursor() + taken);
+            _mm_storeu_si128(to, _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(bytes, zero));
+        }
+    }
+#endif
     for (; taken + 8 <= limit; taken += 8) {
         uint64_t word;
         std::memcpy(&word, in + taken, sizeof word);
@@ -42,6 +59,19 @@ size_t NarrowAsciiRun(const char16_t* in, size_t length, Output& out) {
     size_t limit = length;
     if constexpr (!Output::kMeasuring) limit = std::min(length, out.Room());
     size_t taken = 0;
+#if defined(__SSE2__)
+    if constexpr (!Output::kMeasuring) {
+        const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        for (; taken + 16 <= limit; taken += 16) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + taken));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + taken + 8));
+            const __m128i bits = _mm_and_si128(_mm_or_si128(low, high), nonAscii);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(bits, zero)) != 0xFFFF) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.Cursor() + taken), _mm_packus_epi16(low, high));
+        }
+    }
+#endif
     for (; taken + 8 <= limit; taken += 8) {
         uint64_t words[2];
         std::memcpy(words, in + taken, sizeof words);

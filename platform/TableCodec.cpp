@@ -169,59 +169,63 @@ const DoubleByteTables* TablesFor(uint32_t codePage) {
 
 template <class Output>
 ConvertStatus Decode(const DoubleByteTables& tables, const char* input, size_t inBytes, Output& out) {
-    const auto* in = reinterpret_cast<const unsigned char*>(input);
-    size_t read = 0;
-    while (read < inBytes) {
-        const unsigned char byte = in[read];
-        if (byte < 0x80) {
-            const size_t taken = WidenAsciiRun(in + read, inBytes - read, out);
-            if (taken == 0) return ConvertStatus::kInsufficientBuffer;
-            read += taken;
-            continue;
-        }
-        char16_t unit = tables.single[byte];
-        size_t length = 1;
-        if (unit == 0) {
-            // A lead byte: alone at the end, or before a byte that is no
-            // trail byte, it gives the replacement character by itself.
-            unit = tables.replacement;
-            if (read + 1 < inBytes) {
-                const char16_t pair = tables.pairs[byte - 0x80][in[read + 1]];
-                if (pair != 0) unit = pair, length = 2;
+    return WithLocalOutput(out, [&](Output& out) {
+        const auto* in = reinterpret_cast<const unsigned char*>(input);
+        size_t read = 0;
+        while (read < inBytes) {
+            const unsigned char byte = in[read];
+            if (byte < 0x80) {
+                const size_t taken = WidenAsciiRun(in + read, inBytes - read, out);
+                if (taken == 0) return ConvertStatus::kInsufficientBuffer;
+                read += taken;
+                continue;
             }
+            char16_t unit = tables.single[byte];
+            size_t length = 1;
+            if (unit == 0) {
+                // A lead byte: alone at the end, or before a byte that is no
+                // trail byte, it gives the replacement character by itself.
+                unit = tables.replacement;
+                if (read + 1 < inBytes) {
+                    const char16_t pair = tables.pairs[byte - 0x80][in[read + 1]];
+                    if (pair != 0) unit = pair, length = 2;
+                }
+            }
+            if (!out.Fits(1)) return ConvertStatus::kInsufficientBuffer;
+            out.Put(unit);
+            read += length;
         }
-        if (!out.Fits(1)) return ConvertStatus::kInsufficientBuffer;
-        out.Put(unit);
-        read += length;
-    }
-    return ConvertStatus::kOk;
+        return ConvertStatus::kOk;
+    });
 }
 
 template <class Output>
 ConvertStatus Encode(const DoubleByteTables& tables, const char16_t* in, size_t inUnits, Output& out) {
-    size_t read = 0;
-    while (read < inUnits) {
-        if (in[read] < 0x80) {
-            const size_t taken = NarrowAsciiRun(in + read, inUnits - read, out);
-            if (taken == 0) return ConvertStatus::kInsufficientBuffer;
-            read += taken;
-            continue;
+    return WithLocalOutput(out, [&](Output& out) {
+        size_t read = 0;
+        while (read < inUnits) {
+            if (in[read] < 0x80) {
+                const size_t taken = NarrowAsciiRun(in + read, inUnits - read, out);
+                if (taken == 0) return ConvertStatus::kInsufficientBuffer;
+                read += taken;
+                continue;
+            }
+            size_t step = 1;
+            NextCodePoint(in + read, inUnits - read, step);  // a surrogate pair is one '?'
+            uint16_t code = tables.encode[in[read]];
+            if (code == 0) code = '?';
+            if (code < 0x100) {
+                if (!out.Fits(1)) return ConvertStatus::kInsufficientBuffer;
+                out.Put(static_cast<char>(code));
+            } else {
+                if (!out.Fits(2)) return ConvertStatus::kInsufficientBuffer;
+                out.Put(static_cast<char>(code >> 8));
+                out.Put(static_cast<char>(code & 0xFF));
+            }
+            read += step;
         }
-        size_t step = 1;
-        NextCodePoint(in + read, inUnits - read, step);  // a surrogate pair is one '?'
-        uint16_t code = tables.encode[in[read]];
-        if (code == 0) code = '?';
-        if (code < 0x100) {
-            if (!out.Fits(1)) return ConvertStatus::kInsufficientBuffer;
-            out.Put(static_cast<char>(code));
-        } else {
-            if (!out.Fits(2)) return ConvertStatus::kInsufficientBuffer;
-            out.Put(static_cast<char>(code >> 8));
-            out.Put(static_cast<char>(code & 0xFF));
-        }
-        read += step;
-    }
-    return ConvertStatus::kOk;
+        return ConvertStatus::kOk;
+    });
 }
 
 template ConvertStatus Decode(const DoubleByteTables&, const char*, size_t, BufferOutput<char16_t>&);

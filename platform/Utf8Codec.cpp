@@ -1,6 +1,11 @@
 // UTF-8 codec: see Utf8Codec.h.
 #include "platform/Utf8Codec.h"
 
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <climits>
+
 #include "platform/AsciiRun.h"
 #include "platform/ConvertOutput.h"
 #include "platform/Utf16.h"
@@ -63,46 +68,93 @@ void PutEncoded(char32_t codePoint, Output& out) {
     out.Put(byte(0x80 | (codePoint & 0x3F)));
 }
 
+// ICU's UTF-8 functions are faster than the loops below on Chinese text
+// (measured: bench/text_convert_bench.cpp). They are used when the output
+// surely has room for the whole result, so that a full output never cuts a
+// character. u_strToUTF8WithSub replaces a lone surrogate with U+FFFD as we
+// do; u_strFromUTF8WithSub replaces a malformed sequence as a whole where we
+// replace each byte, so its result is kept only when it replaced nothing.
+template <class Output>
+bool DecodeWithIcu(const char* in, size_t inBytes, Output& out) {
+    if constexpr (Output::kMeasuring) {
+        return false;
+    } else {
+        if (out.Room() < inBytes || inBytes > INT32_MAX) return false;
+        int32_t written = 0;
+        int32_t replaced = 0;
+        UErrorCode error = U_ZERO_ERROR;
+        const auto room = static_cast<int32_t>(std::min<size_t>(out.Room(), INT32_MAX));
+        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.Cursor()), room, &written, in,
+                             static_cast<int32_t>(inBytes), kReplacementCharacter, &replaced, &error);
+        if (U_FAILURE(error) || replaced != 0) return false;
+        out.Advance(static_cast<size_t>(written));
+        return true;
+    }
+}
+
+template <class Output>
+bool EncodeWithIcu(const char16_t* in, size_t inUnits, Output& out) {
+    if constexpr (Output::kMeasuring) {
+        return false;
+    } else {
+        if (out.Room() / 3 < inUnits || inUnits > INT32_MAX / 3) return false;
+        int32_t written = 0;
+        UErrorCode error = U_ZERO_ERROR;
+        const auto room = static_cast<int32_t>(std::min<size_t>(out.Room(), INT32_MAX));
+        u_strToUTF8WithSub(out.Cursor(), room, &written, reinterpret_cast<const UChar*>(in),
+                           static_cast<int32_t>(inUnits), kReplacementCharacter, nullptr, &error);
+        if (U_FAILURE(error)) return false;
+        out.Advance(static_cast<size_t>(written));
+        return true;
+    }
+}
+
 }  // namespace
 
 template <class Output>
 ConvertStatus Decode(const char* input, size_t inBytes, Output& out) {
-    const auto* in = reinterpret_cast<const unsigned char*>(input);
-    size_t read = 0;
-    while (read < inBytes) {
-        if (in[read] < 0x80) {
-            const size_t taken = WidenAsciiRun(in + read, inBytes - read, out);
-            if (taken == 0) return ConvertStatus::kInsufficientBuffer;
-            read += taken;
-            continue;
+    if (DecodeWithIcu(input, inBytes, out)) return ConvertStatus::kOk;
+    return WithLocalOutput(out, [&](Output& out) {
+        const auto* in = reinterpret_cast<const unsigned char*>(input);
+        size_t read = 0;
+        while (read < inBytes) {
+            if (in[read] < 0x80) {
+                const size_t taken = WidenAsciiRun(in + read, inBytes - read, out);
+                if (taken == 0) return ConvertStatus::kInsufficientBuffer;
+                read += taken;
+                continue;
+            }
+            char32_t codePoint = kReplacementCharacter;
+            size_t length = DecodeSequence(in + read, inBytes - read, codePoint);
+            if (length == 0) length = 1;
+            if (!PutCodePoint(codePoint, out)) return ConvertStatus::kInsufficientBuffer;
+            read += length;
         }
-        char32_t codePoint = kReplacementCharacter;
-        size_t length = DecodeSequence(in + read, inBytes - read, codePoint);
-        if (length == 0) length = 1;
-        if (!PutCodePoint(codePoint, out)) return ConvertStatus::kInsufficientBuffer;
-        read += length;
-    }
-    return ConvertStatus::kOk;
+        return ConvertStatus::kOk;
+    });
 }
 
 template <class Output>
 ConvertStatus Encode(const char16_t* in, size_t inUnits, Output& out) {
-    size_t read = 0;
-    while (read < inUnits) {
-        if (in[read] < 0x80) {
-            const size_t taken = NarrowAsciiRun(in + read, inUnits - read, out);
-            if (taken == 0) return ConvertStatus::kInsufficientBuffer;
-            read += taken;
-            continue;
+    if (EncodeWithIcu(in, inUnits, out)) return ConvertStatus::kOk;
+    return WithLocalOutput(out, [&](Output& out) {
+        size_t read = 0;
+        while (read < inUnits) {
+            if (in[read] < 0x80) {
+                const size_t taken = NarrowAsciiRun(in + read, inUnits - read, out);
+                if (taken == 0) return ConvertStatus::kInsufficientBuffer;
+                read += taken;
+                continue;
+            }
+            size_t step = 1;
+            const char32_t codePoint = NextCodePoint(in + read, inUnits - read, step);
+            const char32_t written = IsSurrogate(codePoint) ? kReplacementCharacter : codePoint;
+            if (!out.Fits(EncodedLength(written))) return ConvertStatus::kInsufficientBuffer;
+            PutEncoded(written, out);
+            read += step;
         }
-        size_t step = 1;
-        const char32_t codePoint = NextCodePoint(in + read, inUnits - read, step);
-        const char32_t written = IsSurrogate(codePoint) ? kReplacementCharacter : codePoint;
-        if (!out.Fits(EncodedLength(written))) return ConvertStatus::kInsufficientBuffer;
-        PutEncoded(written, out);
-        read += step;
-    }
-    return ConvertStatus::kOk;
+        return ConvertStatus::kOk;
+    });
 }
 
 template ConvertStatus Decode(const char*, size_t, BufferOutput<char16_t>&);
