@@ -3,6 +3,7 @@
 #include "level/LevelGlobals.h"
 #include "level/LevelMessages.h"
 #include "level/LevelSystem.h"
+#include "module/LevelScripts.h"
 
 // Experience multipliers: anti-addiction cuts, per-reason factors, the NPC
 // multiplier. All arithmetic is in 32-bit floats.
@@ -17,8 +18,8 @@ constexpr int kStateHalved = 2;
 constexpr int kStateNoExp = 3;
 constexpr int kPrizeKindExp = 5001;
 
-constexpr const char* kAfkScript = "FarmAFK\\FarmAFKC_CalcConsume.lua";
-constexpr const char* kAfkFunction = "GetFarmAFKExpMul";
+constexpr const char* kAfkScript = level_scripts::kAfkFile;
+using level_scripts::kAfkFunction;
 
 // Reason 6: the factor of the game's AFK farming script times the NPC
 // multiplier. 1.0 when the script or its function is missing; 0.0 when the

@@ -6,6 +6,7 @@
 #include "level/LevelGlobals.h"
 #include "level/LevelMessages.h"
 #include "level/LevelSystem.h"
+#include "module/LevelScripts.h"
 
 // Level-up: the experience-change handler spends "PlayerExp" against the
 // level table and raises "Level".
@@ -13,8 +14,8 @@
 namespace {
 
 using exp_reason::kOutsideAddExp;
-constexpr const char* kLevelUpScript = "Player\\Player.lua";
-constexpr const char* kLevelUpFunction = "on_levelup";
+using level_scripts::kLevelUpFunction;
+constexpr const char* kLevelUpScript = level_scripts::kLevelUpFile;
 
 // a + b held within the signed 32-bit range instead of wrapping.
 int32_t SaturatingAdd(int64_t a, int64_t b) {

@@ -50,8 +50,10 @@ const char kUsage[] =
     "scenario failed, 2 bad usage. See docs/refhost.md for the scenario API.\n"
     "\n"
     "check: lists every line of DIR/Rule/LevelDefine.ini that the module ignores\n"
-    "or misreads, the holes and falls of the level curve, and what\n"
-    "DIR/Struct/LevelSystem.xml lacks; exit 0 clean, 1 findings, 2 a file missing.\n"
+    "or misreads, the holes and falls of the level curve, what\n"
+    "DIR/Struct/LevelSystem.xml lacks, unreadable encodings, and faults of the\n"
+    "level-up and AFK scripts, as errors and warnings (DIR/check-accept.txt keeps\n"
+    "findings on purpose); exit 0 no error, 1 errors, 2 a file missing.\n"
     "curve: prints the experience per level and the total from level 1 as a table,\n"
     "or every level as CSV (--csv) or JSON (--json); --svg writes the chart, with a\n"
     "logarithmic experience axis under --log. See docs/designers.md.\n";

@@ -277,13 +277,18 @@ TEST(DataCheck, CommandLineExitStatuses) {
         int status;
         std::string output;
     } cases[] = {
-        {"check", 0, "2 files, no findings"},
+        {"check", 0, "levelhost check: 4 files, no findings\n"},
         {"check --json", 0, "{\"status\":0,\"findings\":[]}\n"},
-        {"check --resources " + broken, 1, "Rule/LevelDefine.ini:20: level 6 is listed again"},
+        {"check --resources " + broken, 1,
+         "Rule/LevelDefine.ini:20: error: level 6 is listed again"},
+        {"check --resources " + broken, 1, "Rule/LevelDefine.ini:26: warning: level 11 costs 550"},
+        {"check --resources " + broken, 1, "2 files, 41 findings (28 errors, 13 warnings)\n"},
         {"check --json --resources=" + broken, 1,
          "{\"file\":\"" + CheckData("broken") + "/Rule/LevelDefine.ini\",\"line\":2,"
-         "\"code\":\"ignored-line\",\"message\":\"\\\"orphan=1\\\" is ignored"},
-        {"check --resources '" + onlyLevels.Path() + "'", 2, "LevelSystem.xml: the file is missing"},
+         "\"code\":\"ignored-line\",\"severity\":\"error\",\"accepted\":false,"
+         "\"encoding\":\"ASCII\",\"message\":\"\\\"orphan=1\\\" is ignored"},
+        {"check --resources '" + onlyLevels.Path() + "'", 2,
+         "LevelSystem.xml: error: the file is missing"},
         {"check --resources /nonexistent/dir", 2, "[missing-file]"},
         {"check --svg x.svg", 2, "unknown argument for check: --svg"},
         {"check --resources", 2, "--resources needs a value"},
@@ -301,6 +306,165 @@ TEST(DataCheck, CommandLineExitStatuses) {
          at = json.out.find("\"code\":", at + 1))
         ++codes;
     EXPECT_EQ(codes + 1, static_cast<size_t>(std::count(text.out.begin(), text.out.end(), '\n')));
+}
+
+// A copy of the bundled resources with some files replaced.
+class Resources {
+public:
+    explicit Resources(const std::vector<std::pair<std::string, std::string>>& files) {
+        const std::string bundled = std::string(testpaths::kSourceDir) + "/resources/";
+        for (const char* file : {"Rule/LevelDefine.ini", "Struct/LevelSystem.xml", "Player/Player.lua",
+                                 "FarmAFK/FarmAFKC_CalcConsume.lua"})
+            dir_.Write(file, TempDir::Read(bundled + file));
+        for (const auto& [file, content] : files) dir_.Write(file, content);
+    }
+    std::string Arg() const { return "--resources '" + dir_.Path() + "'"; }
+    std::string Path() const { return dir_.Path(); }
+
+private:
+    TempDir dir_;
+};
+
+constexpr const char* kAfkScript = "FarmAFK/FarmAFKC_CalcConsume.lua";
+
+std::string Afk(const std::string& body) { return "function GetFarmAFKExpMul()\n" + body + "\nend\n"; }
+
+// The scripts the module calls, run as it runs them: what fails, and an AFK
+// factor the module would read as 0.
+TEST(DataCheck, RunsTheLevelUpAndAfkScripts) {
+    const struct {
+        const char* name;
+        std::string file, script;
+        int status;
+        std::string output;  // "" for a clean check
+    } cases[] = {
+        {"float factor", kAfkScript, Afk("return 2.0"), 0, ""},
+        {"integer factor", kAfkScript, Afk("return 2"), 1,
+         "FarmAFKC_CalcConsume.lua: error: GetFarmAFKExpMul() answers 2, an integer; write 2.0: "
+         "the module reads only a float and takes the factor as 0"},
+        {"text factor", kAfkScript, Afk("return '2'"), 1, "answers the text \"2\""},
+        {"no factor", kAfkScript, Afk("return"), 1, "GetFarmAFKExpMul() answers nothing"},
+        {"failing factor", kAfkScript, Afk("error('no charms')"), 1,
+         "error: GetFarmAFKExpMul() fails: "},
+        {"no AFK function", kAfkScript, "function CalcConsume() end\n", 0,
+         "warning: the script has no function GetFarmAFKExpMul: the module uses the AFK factor "
+         "1.0 [script-no-function]"},
+        {"level-up raises", "Player/Player.lua",
+         "function on_levelup(player, old, new)\n  local rewards = nil\n  print(rewards[new])\nend\n",
+         1, "Player.lua: error: on_levelup(player, 1, 2) fails: "},
+        {"level-up does not load", "Player/Player.lua", "function on_levelup(\n", 1,
+         "Player.lua: error: the script does not load: "},
+    };
+    for (const auto& c : cases) {
+        const Resources resources({{c.file, c.script}});
+        const Outcome outcome = RunLevelhost("check " + resources.Arg());
+        EXPECT_EQ(outcome.status, c.status) << c.name << "\n" << outcome.out;
+        const std::string expected = c.output.empty() ? "4 files, no findings" : c.output;
+        EXPECT_NE(outcome.out.find(expected), std::string::npos) << c.name << "\n" << outcome.out;
+    }
+}
+
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+    std::string out;
+    for (const char c : ascii) {
+        out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    }
+    return out;
+}
+
+std::string Utf32Le(const std::string& ascii) {
+    std::string out;
+    for (const char c : ascii) out += std::string(1, c) + std::string(3, '\0');
+    return out;
+}
+
+// A file saved as UTF-16 or UTF-32 is named as such in one finding instead
+// of a finding per line; other bytes it cannot decode are a warning.
+TEST(DataCheck, NamesEncodingsItCannotRead) {
+    const std::string ini = "[PlayerLevelDefine]\r\nMaxLevel=3\r\n[PlayerLevelUpgradeExp]\r\n2=10\r\n3=20\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        Expected findings;
+        const char* inMessage;
+    } cases[] = {
+        {"UTF-16LE with BOM", "\xFF\xFE" + Utf16(ini, false), {{0, "encoding-utf16"}}, "UTF-16LE"},
+        {"UTF-16BE without BOM", Utf16(ini, true), {{0, "encoding-utf16"}}, "UTF-16BE"},
+        {"UTF-32LE with BOM", std::string("\xFF\xFE\0\0", 4) + Utf32Le(ini), {{0, "encoding-utf32"}},
+         "UTF-32LE"},
+        {"UTF-8", "; Stufe f\xC3\xBCr Stufe\n" + ini, {}, nullptr},
+        {"GBK", "; \xB5\xC8\xBC\xB6\n" + ini, {}, nullptr},
+        {"neither", "; \xFF\xFF\x80\n" + ini, {{0, "encoding-unknown"}}, "neither UTF-8 nor GBK"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const refhost::LevelDefineCheck check = refhost::CheckLevelDefine(dir.Write("Level.ini", c.bytes));
+        EXPECT_EQ(LinesAndCodes(check.findings), c.findings) << c.name << "\n" << Describe(check.findings);
+        if (c.inMessage != nullptr && !check.findings.empty()) {
+            EXPECT_NE(check.findings[0].message.find(c.inMessage), std::string::npos) << c.name;
+        }
+    }
+    TempDir dir;
+    const std::string xml = "<?xml version=\"1.0\"?>\n<Object>\n</Object>\n";
+    const auto schema = refhost::CheckLevelSchema(dir.Write("Schema.xml", "\xFF\xFE" + Utf16(xml, false)));
+    EXPECT_EQ(LinesAndCodes(schema.findings), (Expected{{0, "encoding-utf16"}})) << Describe(schema.findings);
+}
+
+// Texts of a GBK file read as text on a terminal; --json keeps the bytes.
+TEST(DataCheck, ShowsGbkTextDecodedAndKeepsItsBytesInJson) {
+    const Resources resources({{"Rule/LevelDefine.ini",
+                                TempDir::Read(std::string(testpaths::kSourceDir) +
+                                              "/resources/Rule/LevelDefine.ini") +
+                                    "[\xB5\xC8\xBC\xB6]\nA=1\n"}});
+    const Outcome text = RunLevelhost("check " + resources.Arg());
+    EXPECT_EQ(text.status, 0) << text.out;
+    EXPECT_NE(text.out.find("warning: \"[\xE7\xAD\x89\xE7\xBA\xA7]\" is not a section"), std::string::npos)
+        << text.out;
+    const Outcome json = RunLevelhost("check --json " + resources.Arg());
+    EXPECT_NE(json.out.find("\"encoding\":\"GBK\",\"message\":\"\\\"[\\\\xB5\\\\xC8\\\\xBC\\\\xB6]\\\" is not"),
+              std::string::npos)
+        << json.out;
+}
+
+// Only errors fail the check; a finding kept on purpose is listed in the
+// accept file beside the data, and the accept file's own mistakes are told.
+TEST(DataCheck, SeveritiesAndTheAcceptFile) {
+    const std::string falling =
+        "[PlayerLevelDefine]\nMaxLevel=4\n[PlayerLevelUpgradeExp]\n2=100\n3=50\n4=200\n";
+    const std::string zero =
+        "[PlayerLevelDefine]\nMaxLevel=4\n[PlayerLevelUpgradeExp]\n2=100\n3=0\n4=200\n";
+    const struct {
+        const char* name;
+        std::string ini, accept;
+        int status;
+        std::vector<std::string> output;
+    } cases[] = {
+        {"a falling curve warns", falling, "", 0,
+         {"LevelDefine.ini:5: warning: level 3 costs 50", "4 files, 1 finding (0 errors, 1 warning)\n"}},
+        {"accepted on its line", falling, "# level 3 is an event level\ncurve-falls Rule/LevelDefine.ini:5\n", 0,
+         {"4 files, no findings, 1 accepted in check-accept.txt\n"}},
+        {"an error accepted by code", zero, "value-zero\n", 0, {"no findings, 1 accepted"}},
+        {"accepted elsewhere", zero, "value-zero Rule/LevelDefine.ini:4\n", 1,
+         {"LevelDefine.ini:5: error: level 3 costs 0", "check-accept.txt:1: warning: this line accepts no "
+                                                       "finding (fixed already?): remove it [accept-unused]"}},
+        {"a malformed accept line", falling, "curve-fall\ncurve-falls Rule/LevelDefine.ini:x\n", 0,
+         {"check-accept.txt:1: warning: \"curve-fall\" is not \"CODE [FILE[:LINE]]\"",
+          "check-accept.txt:2: warning:", "3 findings (0 errors, 3 warnings)"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> files = {{"Rule/LevelDefine.ini", c.ini}};
+        if (!c.accept.empty()) files.emplace_back("check-accept.txt", c.accept);
+        const Resources resources(files);
+        const Outcome outcome = RunLevelhost("check " + resources.Arg());
+        EXPECT_EQ(outcome.status, c.status) << c.name << "\n" << outcome.out;
+        for (const std::string& expected : c.output)
+            EXPECT_NE(outcome.out.find(expected), std::string::npos) << c.name << "\n" << outcome.out;
+    }
+    const Resources accepted({{"Rule/LevelDefine.ini", falling}, {"check-accept.txt", "curve-falls\n"}});
+    const Outcome json = RunLevelhost("check --json " + accepted.Arg());
+    EXPECT_NE(json.out.find("\"code\":\"curve-falls\",\"severity\":\"warning\",\"accepted\":true"),
+              std::string::npos)
+        << json.out;
 }
 
 }  // namespace

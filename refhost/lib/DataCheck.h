@@ -6,7 +6,9 @@
 // lines, levels out of range, a misspelled header. The checker reads each
 // file with the module's own readers (CIniFile and IniParseInteger for the
 // level table, TinyXML through LoadXmlDocument for the schema) and lists
-// every such place with its line number and a plain reason.
+// every such place with its line number and a plain reason. It then starts
+// the module library it is given on the same files, compares the curve the
+// module answers with its own reading, and runs the scripts the module calls.
 //
 // CIniFile keeps no line numbers, so ScanIniText runs the reader's own line
 // parser (Utility/IniLines.h) over the raw bytes and says, for each line,
@@ -20,21 +22,45 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Utility/IniLines.h"
 
 namespace refhost {
 
+// How a data file is saved. The module reads narrow text in its ANSI code
+// page (GBK); UTF-8 and plain ASCII read the same for everything it uses.
+enum class TextEncoding { Ascii, Utf8, Gbk, Utf16Le, Utf16Be, Utf32Le, Utf32Be, Unknown };
+
+// An error is a place where the module drops, misreads or stops; a warning
+// may be meant (a falling curve, a section for another system). Only errors
+// make `check` fail.
+enum class Severity { Error, Warning };
+
 // One thing to fix. `line` counts lines as an editor does (CR LF, LF or a
 // lone CR end a line), from 1; 0 stands for the file as a whole. `code` is a
-// short fixed identifier ("level-repeated"), `message` a plain ASCII reason
-// in which bytes of the file that are not printable ASCII appear as \xNN.
+// short fixed identifier ("level-repeated"), `message` a plain reason in
+// which texts of the file are quoted as their bytes: `encoding` says how to
+// read them (control characters are already \xNN).
 struct DataFinding {
+    DataFinding() = default;
+    DataFinding(std::string file, int line, std::string code, std::string message)
+        : file(std::move(file)), line(line), code(std::move(code)), message(std::move(message)),
+          severity(SeverityOf(this->code)) {}
+
     std::string file;
     int line = 0;
     std::string code;
     std::string message;
+    Severity severity = Severity::Error;
+    TextEncoding encoding = TextEncoding::Ascii;
+    bool accepted = false;  // listed in the accept file beside the data
+
+    // The usual severity of a code; a few findings pick another.
+    static Severity SeverityOf(const std::string& code);
+    // Every code `check` reports, for the accept file.
+    static bool IsKnownCode(const std::string& code);
 };
 
 // ---- The INI line scan ------------------------------------------------------
@@ -85,6 +111,39 @@ std::vector<DataFinding> CompareWithModule(const std::string& file, const std::s
                                            const LevelDefineCheck& levels,
                                            const LevelCurve& curve);
 
+// ---- Encodings --------------------------------------------------------------
+
+// From a byte-order mark, the NUL bytes of UTF-16 and UTF-32 text, or which
+// of ASCII, UTF-8 and GBK (in that order) decodes every byte.
+TextEncoding DetectEncoding(const std::string& bytes);
+const char* EncodingName(TextEncoding encoding);  // "UTF-16LE", "GBK", "unknown"
+// An "encoding-utf16"/"encoding-utf32" error (the module finds nothing it can
+// use) or an "encoding-unknown" warning; false for ASCII, UTF-8 and GBK.
+bool EncodingFinding(const std::string& file, TextEncoding encoding, DataFinding& finding);
+// A message for a terminal: the file's bytes decoded to UTF-8, or as \xNN
+// where they do not decode.
+std::string DecodeForTerminal(const std::string& text, TextEncoding encoding);
+// Every byte outside printable ASCII as \xNN: the bytes kept, for tools.
+std::string EscapeBytes(const std::string& text);
+
+// ---- Scripts ----------------------------------------------------------------
+
+class Host;
+// Runs the game's scripts that the module calls, on a started host: the
+// level-up script's "on_levelup" (a player rising from 1 to 2) and the AFK
+// script's "GetFarmAFKExpMul", which must answer a float. `directory` ends
+// with '/'. `files` counts the script files found.
+std::vector<DataFinding> CheckScripts(Host& host, const std::string& directory, size_t& files);
+
+// ---- Accepted findings ------------------------------------------------------
+
+// The accept file beside the data: one finding per line as
+// "CODE [FILE[:LINE]]" (FILE relative to the data directory), "#" comments.
+constexpr const char* kAcceptFile = "check-accept.txt";
+// Marks the findings the accept file under `directory` lists and adds a
+// warning for each line of it that is malformed or matches nothing.
+void ApplyAcceptFile(const std::string& directory, std::vector<DataFinding>& findings);
+
 // ---- The command ------------------------------------------------------------
 
 constexpr int kCheckClean = 0;
@@ -92,17 +151,21 @@ constexpr int kCheckFindings = 1;
 constexpr int kCheckMissingFile = 2;
 
 // Checks both files under `resources` (a directory; a trailing '/' is
-// optional), runs the module library `module` on them and compares its
-// curve, and prints the findings to `out`: one "file:line: message [code]"
-// line each and a summary, or with `json` one JSON document. Returns
-// kCheckClean, kCheckFindings or kCheckMissingFile (which wins).
+// optional), runs the module library `module` on them (its curve against the
+// file, the scripts it calls), applies the accept file, and prints the
+// findings to `out`: one "file:line: error: message [code]" line each and a
+// summary, or with `json` one JSON document. Returns kCheckClean (no error
+// that is not accepted), kCheckFindings or kCheckMissingFile (which wins).
 int RunDataCheck(const std::string& module, const std::string& resources, bool json, FILE* out);
 
-// Helpers shared by the checks. A file's bytes, false when it cannot be read
+// Helpers shared by the checks. A directory with its trailing '/'.
+std::string WithSlash(const std::string& directory);
+// A file's bytes, false when it cannot be read
 // whole (or is not a regular file); `path` may use '\' like the module's.
 bool ReadDataFile(const std::string& path, std::string& bytes);
-// `text` for a message: quoted, bytes outside printable ASCII as \xNN, cut
-// at 40 characters with "...".
+// `text` for a message: quoted, control characters as \xNN, bytes above
+// 0x7F as they are (see DataFinding::encoding), cut after 40 bytes with
+// "..." but not inside a run of bytes above 0x7F (up to 160 bytes).
 std::string QuoteForMessage(const std::string& text);
 
 }  // namespace refhost

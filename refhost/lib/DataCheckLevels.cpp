@@ -91,8 +91,9 @@ private:
         std::string text;  // the value as written
     };
 
-    void Add(int line, const char* code, const std::string& message) {
-        result_.findings.push_back(DataFinding{file_, line, code, message});
+    DataFinding& Add(int line, const char* code, const std::string& message) {
+        result_.findings.emplace_back(file_, line, code, message);
+        return result_.findings.back();
     }
 
     // Item j of the reader's section i is the j-th item line the scanner put
@@ -244,7 +245,8 @@ void LevelDefineChecker::ReportHeader(const IniScanLine& line) {
         } else {
             Add(line.number, "header-case",
                 shown + " differs from [PlayerLevelUpgradeExp] only in letter case; the level "
-                        "table takes only the exact spelling, so none of its levels is read");
+                        "table takes only the exact spelling, so none of its levels is read")
+                .severity = Severity::Error;
         }
     } else if (!line.reopens) {
         std::string hint;
@@ -430,8 +432,19 @@ LevelDefineCheck CheckLevelDefine(const std::string& path) {
         return result;
     }
     result.read = true;
+    const TextEncoding encoding = DetectEncoding(bytes);
+    DataFinding unreadable;
+    const bool flagged = EncodingFinding(path, encoding, unreadable);
+    if (flagged && unreadable.severity == Severity::Error) {
+        // Every line would be a finding of its own; the encoding is the one.
+        result.findings.push_back(unreadable);
+        result.maxLevel = level_define::kDefaultMaxLevel;
+        return result;
+    }
+    if (flagged) result.findings.push_back(unreadable);
     const IniScan scan = ScanIniText(bytes);
     LevelDefineChecker(path, ini, scan, result).Run();
+    for (DataFinding& finding : result.findings) finding.encoding = encoding;
     return result;
 }
 

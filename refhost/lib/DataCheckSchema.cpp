@@ -233,6 +233,8 @@ void SchemaChecker::CheckRequirements() {
     }
 }
 
+SchemaCheck CheckSchemaDocument(const std::string& path);
+
 bool IsReadable(const std::string& path) {
     FILE* file = platform::OpenFile(path.c_str(), "rb");
     if (file == nullptr) return false;
@@ -243,6 +245,26 @@ bool IsReadable(const std::string& path) {
 }  // namespace
 
 SchemaCheck CheckLevelSchema(const std::string& path) {
+    SchemaCheck result;
+    std::string bytes;
+    const TextEncoding encoding =
+        ReadDataFile(path, bytes) ? DetectEncoding(bytes) : TextEncoding::Ascii;
+    DataFinding unreadable;
+    if (EncodingFinding(path, encoding, unreadable) && unreadable.severity == Severity::Error) {
+        // Every element would be a finding of its own; the encoding is the one.
+        result.read = true;
+        result.findings.push_back(unreadable);
+        return result;
+    }
+    result = CheckSchemaDocument(path);
+    for (DataFinding& finding : result.findings) finding.encoding = encoding;
+    if (!unreadable.code.empty()) result.findings.insert(result.findings.begin(), unreadable);
+    return result;
+}
+
+namespace {
+
+SchemaCheck CheckSchemaDocument(const std::string& path) {
     SchemaCheck result;
     TiXmlDocument document;
     const XmlLoadStatus status = LoadXmlDocumentStatus(document, path.c_str());
@@ -274,4 +296,5 @@ SchemaCheck CheckLevelSchema(const std::string& path) {
     return result;
 }
 
+}  // namespace
 }  // namespace refhost

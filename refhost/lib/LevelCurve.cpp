@@ -8,19 +8,14 @@
 #include <memory>
 
 #include "Utility/IniFile.h"
+#include "module/LevelDefineFile.h"
 #include "platform/Files.h"
+#include "refhost/lib/DataCheck.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/Transcript.h"
 
 namespace refhost {
 namespace {
-
-// Where the module looks for its level file, composed as the module does.
-constexpr const char* kLevelDefineFile = "Rule\\LevelDefine.ini";
-
-std::string WithSlash(const std::string& directory) {
-    return directory.empty() || directory.back() == '/' ? directory : directory + '/';
-}
 
 // E[L] for 2 <= L <= M: what a player of level L - 1 needs for the next.
 int32_t Cost(ILevelSystem& levels, int32_t level) {
@@ -85,7 +80,7 @@ LevelCurve ReadLevelCurve(ILevelSystem& levels) {
 }
 
 std::string LevelDefinePath(const std::string& resources) {
-    return WithSlash(resources) + kLevelDefineFile;
+    return WithSlash(resources) + level_define::kFile;
 }
 
 bool LevelDefineReadable(const std::string& resources) {
