@@ -394,7 +394,7 @@ TEST(DataCheck, NamesEncodingsItCannotRead) {
          "UTF-32LE"},
         {"UTF-8", "; Stufe f\xC3\xBCr Stufe\n" + ini, {}, nullptr},
         {"GBK", "; \xB5\xC8\xBC\xB6\n" + ini, {}, nullptr},
-        {"neither", "; \xFF\xFF\x80\n" + ini, {{0, "encoding-unknown"}}, "neither UTF-8 nor GBK"},
+        {"neither", "; \x81 x\n" + ini, {{0, "encoding-unknown"}}, "neither UTF-8 nor GBK"},
     };
     for (const auto& c : cases) {
         TempDir dir;

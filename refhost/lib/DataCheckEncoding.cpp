@@ -14,7 +14,6 @@ namespace refhost {
 namespace {
 
 constexpr uint32_t kGbkCodePage = 936;
-constexpr char16_t kReplacement = u'\uFFFD';
 // Enough of a file to tell UTF-16 and UTF-32 by where their NUL bytes fall.
 constexpr size_t kSniffBytes = 4096;
 
@@ -26,19 +25,21 @@ size_t Count(const std::u16string& text, char16_t unit) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), unit));
 }
 
-size_t CountReplacementBytes(const std::string& bytes) {
+size_t CountText(const std::string& bytes, const std::string& what) {
     size_t count = 0;
-    for (size_t at = bytes.find("\xEF\xBF\xBD"); at != std::string::npos;
-         at = bytes.find("\xEF\xBF\xBD", at + 3))
+    for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
         ++count;
     return count;
 }
 
-// Every byte decodes: the layer marks each malformed sequence with U+FFFD.
+// Every byte decodes: the layer puts the page's replacement character for
+// each malformed sequence (U+FFFD in UTF-8, '?' in GBK), so there are no
+// more of them than the text itself holds.
 bool Decodes(const std::string& bytes, uint32_t codePage) {
     const std::u16string wide = StringToWideStr(bytes, codePage);
-    const size_t meant = codePage == platform::kUtf8CodePage ? CountReplacementBytes(bytes) : 0;
-    return Count(wide, kReplacement) == meant;
+    if (codePage == platform::kUtf8CodePage)
+        return Count(wide, u'\uFFFD') == CountText(bytes, "\xEF\xBF\xBD");
+    return Count(wide, u'?') == CountText(bytes, "?");
 }
 
 // Text of mostly ASCII characters in UTF-16 or UTF-32 has NUL bytes at fixed
