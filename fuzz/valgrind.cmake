@@ -40,8 +40,8 @@ if(LEVELMODULE_SANITIZE)
   add_library(memcheck_refhost STATIC ${MEMCHECK_REFHOST_SOURCES})
   target_link_libraries(memcheck_refhost PUBLIC memcheck_core PkgConfig::MEMCHECK_LUA ${CMAKE_DL_LIBS})
   target_compile_definitions(memcheck_refhost PUBLIC
-    LEVELMODULE_DEFAULT_RESOURCES="${PROJECT_SOURCE_DIR}/resources/"
-    LEVELMODULE_DEFAULT_MODULE="$<TARGET_FILE:memcheck_module>")
+    LEVELHOST_MODULE_FROM_EXE="${LEVELHOST_MODULE_FROM_EXE}"
+    LEVELHOST_RESOURCES_FROM_EXE="${LEVELHOST_RESOURCES_FROM_EXE}")
 
   add_executable(memcheck_levelhost ${PROJECT_SOURCE_DIR}/refhost/levelhost.cpp)
   target_link_libraries(memcheck_levelhost PRIVATE memcheck_refhost)

@@ -13,6 +13,7 @@
 #include "module/Exports.h"
 #include "platform/Files.h"
 #include "refhost/lib/DataCheck.h"
+#include "refhost/lib/DefaultPaths.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/LevelCurve.h"
 #include "refhost/lib/Impact.h"
@@ -59,8 +60,8 @@ const char kUsage[] =
     "logarithmic experience axis under --log. See docs/designers.md.\n";
 
 struct Options {
-    std::string module = LEVELMODULE_DEFAULT_MODULE;
-    std::string resources = LEVELMODULE_DEFAULT_RESOURCES;
+    std::string module = refhost::DefaultModulePath();
+    std::string resources = refhost::DefaultResourceFolder();
     std::string scenario;
     bool json = false;
     bool help = false;
@@ -264,8 +265,8 @@ int Run(const Options& options) {
 // and for curve --csv, --svg FILE and --log. Returns -1 on success, else the
 // exit status.
 struct DesignerOptions {
-    std::string module = LEVELMODULE_DEFAULT_MODULE;
-    std::string resources = LEVELMODULE_DEFAULT_RESOURCES;
+    std::string module = refhost::DefaultModulePath();
+    std::string resources = refhost::DefaultResourceFolder();
     std::string svg;
     bool json = false;
     bool csv = false;

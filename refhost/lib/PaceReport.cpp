@@ -2,6 +2,7 @@
 #include "refhost/lib/PaceReport.h"
 
 #include "refhost/lib/CommandArgs.h"
+#include "refhost/lib/DefaultPaths.h"
 #include "refhost/lib/Json.h"
 
 namespace refhost {
@@ -105,8 +106,8 @@ int RunPaceCommand(int argc, char** argv, FILE* out, FILE* err) {
     }
     PaceResult result;
     bool missingFile = false;
-    if (!SimulatePace(args.Value("--module", LEVELMODULE_DEFAULT_MODULE),
-                      args.Value("--resources", LEVELMODULE_DEFAULT_RESOURCES), plan, result, error,
+    if (!SimulatePace(args.Value("--module", DefaultModulePath()),
+                      args.Value("--resources", DefaultResourceFolder()), plan, result, error,
                       &missingFile)) {
         std::fprintf(err, "levelhost pace: %s\n", error.c_str());
         return missingFile ? kExitUsage : kExitFailure;
