@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "refhost/lib/CommandArgs.h"
+#include "refhost/lib/DefaultPaths.h"
 #include "refhost/lib/PaceReport.h"
 
 namespace refhost {
@@ -145,7 +146,7 @@ struct ImpactInputs {
 // Reads the files and runs the module on both folders: -1 when all went
 // well, else the exit status with `error` set.
 int Gather(const CommandArgs& args, ImpactInputs& in, std::string& error) {
-    const std::string module = args.Value("--module", LEVELMODULE_DEFAULT_MODULE);
+    const std::string module = args.Value("--module", DefaultModulePath());
     const std::string& oldDir = args.plain[0];
     const std::string& newDir = args.plain[1];
     const std::string pace = args.Value("--pace"), players = args.Value("--players");
