@@ -5,13 +5,14 @@
 // levels and experience, then a sequence of operations (grants with any
 // amount and reason, direct writes of "PlayerExp" and "ExpDiscountValue",
 // script calls with any arguments, anti-addiction states, multipliers, area
-// rows). The level-up script grants more experience on some levels, so the
+// rows, reloads of the level table from a new random file). The level-up script grants more experience on some levels, so the
 // handler is entered again from inside itself.
 // Checked after every operation, for players whose values came only from
-// grants and level-ups: 0 <= "PlayerExp"; "Level" stays within 1..M when it
-// started there and never falls; an operation that changes no level below
+// grants and level-ups: 0 <= "PlayerExp"; "Level" never falls and changes
+// only to a level within 1..M; an operation that changes no level below
 // the top never lowers "PlayerExp"; and once a change of the player has
-// been handled, "PlayerUpgradeExp" is U("Level") and no rise is pending:
+// been handled (since the player was made or the table last reloaded),
+// "PlayerUpgradeExp" is U("Level") and no rise is pending:
 // below the top "PlayerExp" < U("Level") unless U("Level") <= 0.
 #include <cstdint>
 #include <cstdlib>
@@ -78,8 +79,7 @@ std::string LevelFile(fuzz::FuzzInput& in, int32_t maxLevel) {
 struct Tracked {
     ObjectId id;
     bool pristine = true;  // values only from grants and level-ups
-    bool startedInRange = false;
-    bool settled = false;  // a change handled since the player was made
+    bool settled = false;  // a change handled since the player was made or the table reloaded
 };
 
 class Run {
@@ -96,7 +96,6 @@ public:
                                             {"PlayerExp", refhost::Value::Int(exp)},
                                             {"GuildName", refhost::Value::Wide(i % 2 ? u"Wolves" : u"")}});
             if (player.id.IsNull()) std::abort();
-            player.startedInRange = level >= 1 && level <= module_.GetMaxLevel();
             players_.push_back(player);
         }
     }
@@ -117,7 +116,7 @@ private:
     void Apply(fuzz::FuzzInput& in, Tracked& player) {
         refhost::Kernel& kernel = host_.kernel();
         ILevelSystem& api = module_;
-        switch (in.Byte() % 10) {
+        switch (in.Byte() % 11) {
         case 0: api.AddExp(&kernel, player.id, in.Byte() * (1 + in.Byte()), in.Byte() % 11); break;
         case 1: api.AddExp(&kernel, player.id, in.I32(), in.U32()); break;
         case 2:
@@ -141,6 +140,7 @@ private:
                                     refhost::Value::Int(in.I32() % 5000)});
             break;
         case 8: kernel.HostSet(player.id, "AddExpMulNpc", refhost::Value::Float(in.Float())); break;
+        case 9: ReloadTable(in); break;
         default:
             api.GetExpMul(&kernel, player.id, in.Byte() % 11);
             api.GetUpgradeExp(in.I32());
@@ -148,10 +148,33 @@ private:
         }
     }
 
-    // One of the three script functions with arguments of any type.
+    // A new level file of any shape, then "zo_reload_level_table": true and
+    // the new table exactly when MaxLevel is a table size, else the old one.
+    void ReloadTable(fuzz::FuzzInput& in) {
+        const int32_t maxLevel = DecodeMaxLevel(in.Byte());
+        const std::string file = LevelFile(in, maxLevel);
+        fuzz::Scratch().Write("Rule/LevelDefine.ini", file);
+        const int32_t oldMaxLevel = module_.GetMaxLevel();
+        CVarList args;
+        CVarList results;
+        if (!host_.kernel().CallFunction("zo_reload_level_table", args, &results)) std::abort();
+        const bool usable = maxLevel >= -1 && maxLevel <= 10000000;
+        if (results.GetCount() != 1 || results.IntVal(0) != (usable ? 1 : 0)) std::abort();
+        if (module_.GetMaxLevel() != (usable ? maxLevel : oldMaxLevel)) std::abort();
+        Unsettle();
+    }
+
+    void Unsettle() {
+        for (Tracked& player : players_) player.settled = false;
+    }
+
+    // One of the script functions with arguments of any type.
     void CallScript(fuzz::FuzzInput& in, const Tracked& player) {
-        static const char* const kFunctions[] = {"zo_addexp", "zo_role_max_level", "zo_role_upgrade_exp"};
-        const char* function = kFunctions[in.Pick(3)];
+        static const char* const kFunctions[] = {"zo_addexp", "zo_role_max_level", "zo_role_upgrade_exp",
+                                                 "zo_reload_level_table"};
+        const size_t pick = in.Pick(4);
+        const char* function = kFunctions[pick];
+        if (pick == 3) Unsettle();
         CVarList args;
         for (size_t count = in.Pick(5); count > 0; --count) {
             switch (in.Byte() % 5) {
@@ -173,7 +196,7 @@ private:
         const int32_t maxLevel = module_.GetMaxLevel();
         if (exp < 0) std::abort();
         if (level < levelBefore) std::abort();
-        if (player.startedInRange && (level < 1 || level > maxLevel)) std::abort();
+        if (level != levelBefore && (level < 1 || level > maxLevel)) std::abort();
         if (level == levelBefore && level < maxLevel && exp < expBefore) std::abort();
         // Only the module changes a pristine player's values, each time
         // through its change handler.

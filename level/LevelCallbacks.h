@@ -1,5 +1,5 @@
 // The handlers that LevelSystem::AfterInit registers with the host: the class
-// callbacks of "player" and "BaseScene" and the three script functions. Each
+// callbacks of "player" and "BaseScene" and the four script functions. Each
 // returns the int 1 on every path. They reach the module only through
 // level::g_levelSystem and do nothing that needs it while it is null.
 #pragma once
@@ -30,5 +30,7 @@ int ScriptAddExp(IScriptContext* context);
 int ScriptRoleMaxLevel(IScriptContext* context);
 // "zo_role_upgrade_exp" (level) -> int.
 int ScriptRoleUpgradeExp(IScriptContext* context);
+// "zo_reload_level_table" () -> bool: LevelSystem::ReloadLevelTable.
+int ScriptReloadLevelTable(IScriptContext* context);
 
 }  // namespace level

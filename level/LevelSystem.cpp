@@ -67,6 +67,8 @@ bool LevelSystem::AfterInit(IKernel* kernel) {
     if (level::g_criticalManager != nullptr)
         level::g_criticalManager->RegisterCriticalFunc(kernel, C_OnExpChanged,
                                                        level::kExpChangedName);
+    // Added after the registrations above, which stay as they were.
+    kernel->DeclareFunction("zo_reload_level_table", level::ScriptReloadLevelTable);
     return true;
 }
 

@@ -38,6 +38,14 @@ public:
 
     // Builds the level table from the level definition file; always true.
     bool LoadResource(IKernel* kernel);
+    // Reads the level definition file again into a new table and puts it in
+    // place of the old one only when the file was read and its "MaxLevel"
+    // accepted; otherwise keeps the old table, says why in one Echo line and
+    // answers false. Players keep their "Level"; each one's
+    // "PlayerUpgradeExp" follows the new table at the next handled change of
+    // "PlayerExp", which also raises the level if the experience now covers
+    // the cost.
+    bool ReloadLevelTable(IKernel* kernel);
 
     // Read-only view of the table, E[0..M].
     const std::vector<uint32_t>& LevelTable() const { return levelTable_; }
@@ -97,6 +105,10 @@ private:
     int32_t ClimbFrom(IKernel* kernel, const ObjectId& player, int32_t level, int32_t& exp);
     LevelCheck* FindLevelCheck(const ObjectId& player);
 
+    // Set by the first table reload. From then on a change handled at or
+    // above the top level also writes "PlayerUpgradeExp" (0 there), which
+    // the old table may have left at another value.
+    bool tableReloaded_ = false;
     // The world setting "ExpMulNpc", read on every NPC grant.
     level::CWorldNumber worldNumber_;
     // Players whose CheckLevelUp is running (a level-up script may grant

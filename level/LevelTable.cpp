@@ -29,34 +29,71 @@ void ApplyUpgradeExp(const CIniFile& ini, int32_t maxLevel, std::vector<uint32_t
     }
 }
 
+// What one reading of the level definition file gives.
+struct LevelFileRead {
+    std::string path;         // as composed, with its backslash
+    bool found = false;       // the file was read
+    int32_t readMaxLevel = 0; // "MaxLevel" as read (the refused value when refused)
+    bool refused = false;     // readMaxLevel is no table size; maxLevel is the default
+    int32_t maxLevel = 0;
+    std::vector<uint32_t> table;  // E[0..maxLevel]
+};
+
+// Reads the level definition file below the kernel's resource path. A file
+// that cannot be read is an empty reader, so every read yields its default;
+// a refused "MaxLevel" counts as a missing key: the default size, the items
+// applied.
+LevelFileRead ReadLevelFile(IKernel* kernel) {
+    LevelFileRead read;
+    const char* resourcePath = kernel->GetResourcePath();
+    read.path = std::string(resourcePath ? resourcePath : "") + level_define::kFile;
+    CIniFile ini(read.path.c_str());
+    read.found = ini.LoadFromFile();
+    read.readMaxLevel =
+        ini.ReadInteger(level_define::kDefineSection, level_define::kMaxLevelKey, kDefaultMaxLevel);
+    read.refused = !level_define::IsUsableMaxLevel(read.readMaxLevel);
+    read.maxLevel = read.refused ? kDefaultMaxLevel : read.readMaxLevel;
+    read.table.assign(static_cast<size_t>(read.maxLevel + 1), 0);
+    ApplyUpgradeExp(ini, read.maxLevel, read.table);
+    return read;
+}
+
 }  // namespace
 
 bool LevelSystem::LoadResource(IKernel* kernel) {
     levelTable_.clear();
-    const char* resourcePath = kernel->GetResourcePath();
-    const std::string path = std::string(resourcePath ? resourcePath : "") + level_define::kFile;
-
-    CIniFile ini(path.c_str());
-    if (!ini.LoadFromFile()) {
+    LevelFileRead read = ReadLevelFile(kernel);
+    if (!read.found) {
         kernel->Echo("[Error]LevelSystem::LoadResource: No found file:");
-        kernel->Echo(path.c_str());
+        kernel->Echo(read.path.c_str());
     }
-
-    int32_t maxLevel =
-        ini.ReadInteger(level_define::kDefineSection, level_define::kMaxLevelKey, kDefaultMaxLevel);
-    if (!level_define::IsUsableMaxLevel(maxLevel)) {
-        // Treated like a missing key: the default size, the items applied.
+    if (read.refused) {
         char line[128];
         std::snprintf(line, sizeof line,
-                      "[Error]LevelSystem::LoadResource: MaxLevel %d refused, using %d", maxLevel,
-                      kDefaultMaxLevel);
+                      "[Error]LevelSystem::LoadResource: MaxLevel %d refused, using %d",
+                      read.readMaxLevel, kDefaultMaxLevel);
         kernel->Echo(line);
-        maxLevel = kDefaultMaxLevel;
     }
+    maxLevel_ = read.maxLevel;
+    levelTable_.swap(read.table);
+    return true;
+}
 
-    maxLevel_ = maxLevel;
-    levelTable_.assign(static_cast<size_t>(maxLevel + 1), 0);
-    ApplyUpgradeExp(ini, maxLevel_, levelTable_);
+bool LevelSystem::ReloadLevelTable(IKernel* kernel) {
+    if (kernel == nullptr) return false;
+    LevelFileRead read = ReadLevelFile(kernel);
+    if (!read.found || read.refused) {
+        const std::string why =
+            !read.found ? "No found file: " + read.path
+                        : "MaxLevel " + std::to_string(read.readMaxLevel) + " refused";
+        const std::string line =
+            "[Error]LevelSystem::ReloadLevelTable: " + why + "; the level table is kept";
+        kernel->Echo(line.c_str());
+        return false;
+    }
+    maxLevel_ = read.maxLevel;
+    levelTable_.swap(read.table);
+    tableReloaded_ = true;
     return true;
 }
 

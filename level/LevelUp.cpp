@@ -112,6 +112,8 @@ bool LevelSystem::CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t 
     int32_t level = kernel->QueryInt(player, "Level");
     if (level >= maxLevel_) {
         kernel->SetInt(player, "PlayerExp", 0);  // experience above the top level is discarded
+        if (tableReloaded_ && kernel->QueryInt(player, "PlayerUpgradeExp") != 0)
+            kernel->SetInt(player, "PlayerUpgradeExp", 0);
         return true;
     }
     // Two statements: the kernel is asked in this order, whatever the compiler.

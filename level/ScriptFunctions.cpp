@@ -73,4 +73,16 @@ int ScriptRoleUpgradeExp(IScriptContext* context) {
     return 1;
 }
 
+int ScriptReloadLevelTable(IScriptContext* context) {
+    IKernel* kernel = KernelOf(context);
+    if (kernel == nullptr) return 1;
+    if (kernel->GetArgCount(context) != 0) {
+        kernel->ScriptError(context, "zo_reload_level_table argument number error");
+        return 1;
+    }
+    if (g_levelSystem == nullptr) return 1;
+    kernel->ReturnBool(context, g_levelSystem->ReloadLevelTable(kernel));
+    return 1;
+}
+
 }  // namespace level

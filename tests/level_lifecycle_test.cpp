@@ -78,7 +78,7 @@ TEST(LevelLifecycle, InitWithEverySiblingBindsAllAndLoadsTheTableSilently) {
     EXPECT_EQ(world.transcript().Size(), 0u) << "nothing is traced or echoed";
 }
 
-// The seven kernel registrations, as "op name name".
+// The kernel registrations, as "op name name".
 std::vector<std::string> Registrations(refhost::Kernel& kernel) {
     std::vector<std::string> out;
     for (const auto& call : kernel.CallLog()) {
@@ -94,10 +94,12 @@ const std::vector<std::string> kRegistrations = {
     "AddClassCallback player OnCreateClass", "AddClassCallback player OnCreate",
     "AddClassCallback player OnLoad",        "AddClassCallback BaseScene OnCreateClass",
     "DeclareFunction zo_addexp",             "DeclareFunction zo_role_max_level",
-    "DeclareFunction zo_role_upgrade_exp",
+    "DeclareFunction zo_role_upgrade_exp",   "DeclareFunction zo_reload_level_table",
 };
 
-TEST(LevelLifecycle, AfterInitRegistersEightHandlersInOrder) {
+// The level rules' eight registrations (the critical manager's last), then
+// the reload function.
+TEST(LevelLifecycle, AfterInitRegistersTheHandlersInOrder) {
     LevelWorld world;
     ASSERT_TRUE(world.module.Init(&world.kernel()));
     world.kernel().EnableCallLog(true);

@@ -47,6 +47,8 @@ TEST(LevelScript, FunctionsCheckTheirArgumentsInOrder) {
         {"zo_role_upgrade_exp", {i, i}, "zo_role_upgrade_exp argument number error", {}},
         {"zo_role_upgrade_exp", {f}, "zo_role_upgrade_exp argument 1 not int", {}},
         {"zo_role_upgrade_exp", {p}, "zo_role_upgrade_exp argument 1 not int", {}},
+        {"zo_reload_level_table", {}, "", {"1"}},
+        {"zo_reload_level_table", {i}, "zo_reload_level_table argument number error", {}},
     };
     for (const ScriptCase& c : cases) {
         LevelWorld world;
@@ -70,7 +72,8 @@ TEST(LevelScript, FunctionsCheckTheirArgumentsInOrder) {
         const std::vector<std::string> expectedErrors =
             *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{};
         EXPECT_EQ(world.transcript().Texts(EventKind::ScriptError), expectedErrors);
-        const bool granted = c.results == std::vector<std::string>{"1"};
+        const bool granted =
+            std::string(c.function) == "zo_addexp" && c.results == std::vector<std::string>{"1"};
         EXPECT_EQ(world.Int(player, "PlayerExp"), granted ? 25 : 0);
         if (!granted) {
             EXPECT_TRUE(world.Commands().empty());

@@ -2,7 +2,9 @@
 // players over a random level table through the reference host, with the
 // level invariants checked after every grant and the heap watched for
 // growth. It runs with three level-up scripts: one that does nothing, one
-// that grants more experience and one that takes experience away.
+// that grants more experience and one that takes experience away. Every
+// 5,000 grants the level file is rewritten and reloaded, as a game master
+// would on a live game (one time in four with a MaxLevel that is refused).
 //
 // The test command runs a modest number of grants. Scale it with the
 // environment (docs/fuzzing.md, "Long run"):
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Utility/VarList.h"
 #include "tests/level_fixture.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempDir.h"
@@ -40,30 +43,40 @@ struct RandomResources {
     int32_t maxLevel = 0;
 
     RandomResources(std::mt19937& random, const char* levelUpScript) {
-        maxLevel = std::uniform_int_distribution<int32_t>(20, 200)(random);
-        // Costs of the order of the usual grant, so levels rise often.
-        std::uniform_int_distribution<int32_t> step(1, 5000);
-        std::string ini = "[PlayerLevelDefine]\nMaxLevel=" + std::to_string(maxLevel) +
-                          "\n[PlayerLevelUpgradeExp]\n";
-        for (int32_t level = 2; level <= maxLevel; ++level)
-            ini += std::to_string(level) + "=" + std::to_string(step(random)) + "\n";
-        dir.Write("Rule/LevelDefine.ini", ini);
+        maxLevel = WriteLevelFile(random);
         dir.Write("Struct/LevelSystem.xml",
                   testsupport::TempDir::Read(leveltest::LevelData() + "Struct/LevelSystem.xml"));
         dir.Write("Player/Player.lua", levelUpScript);
         dir.Write("FarmAFK/FarmAFKC_CalcConsume.lua", "function GetFarmAFKExpMul() return 1.5 end\n");
     }
+
+    // A new random level file; its MaxLevel.
+    int32_t WriteLevelFile(std::mt19937& random, bool refusedMaxLevel = false) {
+        const int32_t top = std::uniform_int_distribution<int32_t>(20, 200)(random);
+        // Costs of the order of the usual grant, so levels rise often.
+        std::uniform_int_distribution<int32_t> step(1, 5000);
+        std::string ini = "[PlayerLevelDefine]\nMaxLevel=" +
+                          std::to_string(refusedMaxLevel ? -top : top) + "\n[PlayerLevelUpgradeExp]\n";
+        for (int32_t level = 2; level <= top; ++level)
+            ini += std::to_string(level) + "=" + std::to_string(step(random)) + "\n";
+        dir.Write("Rule/LevelDefine.ini", ini);
+        return top;
+    }
 };
 
 struct Player {
     ObjectId id;
-    bool startedInTable = false;
+    // A change of the player handled since the last reload: only then do its
+    // "PlayerUpgradeExp" and experience answer to the table in force.
+    bool settled = true;
 };
 
 class LongRun {
 public:
-    LongRun(LevelWorld& world, std::mt19937& random, int32_t maxLevel)
-        : world_(world), random_(random), maxLevel_(maxLevel) {}
+    static constexpr uint64_t kReloadEvery = 5000;
+
+    LongRun(LevelWorld& world, std::mt19937& random, RandomResources& resources)
+        : world_(world), random_(random), resources_(resources), maxLevel_(resources.maxLevel) {}
 
     void MakePlayers(size_t count) {
         std::uniform_int_distribution<int> percent(0, 99);
@@ -77,7 +90,6 @@ public:
             player.id = world_.host.CreatePlayer({{"Level", Value::Int(level)},
                                                   {"GuildName", Value::Wide(guild)}});
             ASSERT_FALSE(player.id.IsNull()) << world_.host.Error();
-            player.startedInTable = level >= 1 && level <= maxLevel_;
             if (roll == 50) world_.siblings().unenthrall.SetState(player.id, 2);
             if (roll == 51) world_.siblings().unenthrall.SetState(player.id, 3);
             players_.push_back(player);
@@ -87,24 +99,26 @@ public:
     // One grant to every player, so each has made its first-use allocations
     // (its temporary data slot, for one) before the heap is watched.
     bool GrantToEach() {
-        for (const Player& player : players_)
+        for (Player& player : players_)
             if (!GrantTo(player)) return false;
         return true;
     }
 
-    // Grants `count` times to random players; false at the first broken
-    // invariant.
+    // Grants `count` times to random players, reloading the level table
+    // every kReloadEvery grants; false at the first broken invariant.
     bool Grant(uint64_t count) {
         std::uniform_int_distribution<size_t> who(0, players_.size() - 1);
-        for (uint64_t n = 0; n < count; ++n)
+        for (uint64_t n = 0; n < count; ++n) {
+            if (++grants_ % kReloadEvery == 0 && !Reload()) return false;
             if (!GrantTo(players_[who(random_)])) return false;
+        }
         return true;
     }
 
 private:
     // Mostly modest amounts; one grant in ten anything from a refused
     // negative to the top of the 32-bit range.
-    bool GrantTo(const Player& player) {
+    bool GrantTo(Player& player) {
         std::uniform_int_distribution<int> kind(0, 99);
         std::uniform_int_distribution<ExpReason> reason(0, 10);
         std::uniform_int_distribution<int32_t> small(1, 2000);
@@ -116,12 +130,30 @@ private:
         return Holds(player, levelBefore, expBefore, amount);
     }
 
-    // After every grant: 0 <= "PlayerExp"; "Level" never falls and stays in
-    // the table when it started there; a grant that changes no level below
-    // the top never lowers "PlayerExp"; "PlayerUpgradeExp" = U("Level"); and
-    // no rise is left pending: below the top "PlayerExp" < U("Level") unless
+    // A new level file through "zo_reload_level_table": the answer and the
+    // table in force follow whether its MaxLevel was accepted.
+    bool Reload() {
+        std::uniform_int_distribution<int> percent(0, 99);
+        const bool refused = percent(random_) < 25;
+        const int32_t top = resources_.WriteLevelFile(random_, refused);
+        CVarList args;
+        CVarList results;
+        EXPECT_TRUE(world_.kernel().CallFunction("zo_reload_level_table", args, &results));
+        EXPECT_EQ(results.IntVal(0), refused ? 0 : 1) << "reload " << grants_ / kReloadEvery;
+        if (!refused) maxLevel_ = top;
+        EXPECT_EQ(world_.api().GetMaxLevel(), maxLevel_);
+        if (!refused)
+            for (Player& player : players_) player.settled = false;
+        return !::testing::Test::HasFailure();
+    }
+
+    // After every grant: 0 <= "PlayerExp"; "Level" never falls and changes
+    // only to a level within 1..M; a grant that changes no level below the
+    // top never lowers "PlayerExp"; and, once a change of the player has been
+    // handled since the last reload, "PlayerUpgradeExp" = U("Level") and no
+    // rise is left pending: below the top "PlayerExp" < U("Level") unless
     // U("Level") <= 0.
-    bool Holds(const Player& player, int32_t levelBefore, int32_t expBefore, int32_t amount) {
+    bool Holds(Player& player, int32_t levelBefore, int32_t expBefore, int32_t amount) {
         const int32_t exp = Int(player.id, "PlayerExp");
         const int32_t level = Int(player.id, "Level");
         const int32_t need = static_cast<int32_t>(world_.api().GetUpgradeExp(level));
@@ -130,13 +162,16 @@ private:
                                   std::to_string(expBefore) + " granted " + std::to_string(amount);
         EXPECT_GE(exp, 0) << where;
         EXPECT_GE(level, levelBefore) << where;
-        if (player.startedInTable) {
+        if (level != levelBefore) {
             EXPECT_GE(level, 1) << where;
             EXPECT_LE(level, maxLevel_) << where;
         }
         if (level == levelBefore && level < maxLevel_) {
             EXPECT_GE(exp, expBefore) << where;
         }
+        // The player's values change only through the module's change handler.
+        if (exp != expBefore || level != levelBefore) player.settled = true;
+        if (!player.settled) return !::testing::Test::HasFailure();
         EXPECT_EQ(Int(player.id, "PlayerUpgradeExp"), need) << where;
         if (level < maxLevel_ && need > 0) {
             EXPECT_LT(exp, need) << where;
@@ -148,7 +183,9 @@ private:
 
     LevelWorld& world_;
     std::mt19937& random_;
+    RandomResources& resources_;
     int32_t maxLevel_;
+    uint64_t grants_ = 0;
     std::vector<Player> players_;
 };
 
@@ -194,7 +231,7 @@ TEST_P(LongRunWith, RandomGrantsKeepLevelsConsistentAndTheHeapFlat) {
                                    {Value::Int(1), Value::Int(0), Value::Int(0), Value::Wide(u"Wolves"),
                                     Value::Int(0), Value::Int(50)});
 
-    LongRun run(world, random, resources.maxLevel);
+    LongRun run(world, random, resources);
     run.MakePlayers(playerCount);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 

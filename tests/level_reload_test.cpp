@@ -1,0 +1,168 @@
+// Reloading the level table on a live game ("zo_reload_level_table"): a clean
+// read replaces the table, a missing file or a refused MaxLevel keeps it, and
+// players already online follow the new table at their next change.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Utility/VarList.h"
+#include "tests/level_fixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using leveltest::LevelWorld;
+using refhost::EventKind;
+using refhost::Value;
+
+constexpr const char* kLevelFile = "Rule/LevelDefine.ini";
+
+// The level test data (M = 10, U(1..9) = 10, 20, 40, 60, 100, 200, 300, 400,
+// 500) in a folder of its own, so a test can change the level file.
+struct ReloadWorld {
+    testsupport::TempDir dir;
+    LevelWorld world;
+
+    explicit ReloadWorld(bool nested = true) : world(Copy(dir)) {
+        world.siblings().critical.SetDeliverNested(nested);
+        world.Start();
+    }
+    static const std::string& Copy(const testsupport::TempDir& dir) {
+        for (const char* file : {kLevelFile, "Struct/LevelSystem.xml", "Player/Player.lua"})
+            dir.Write(file, testsupport::TempDir::Read(leveltest::LevelData() + file));
+        return dir.Path();
+    }
+    // Calls the script function as a game-master script would; its answer
+    // ("1" or "0"), or "none".
+    std::string Reload() {
+        CVarList args;
+        CVarList results;
+        EXPECT_TRUE(world.kernel().CallFunction("zo_reload_level_table", args, &results));
+        return results.GetCount() == 1 ? Value::FromList(results, 0).ToText() : "none";
+    }
+    std::vector<uint32_t> Costs() {
+        std::vector<uint32_t> costs;
+        for (int32_t level = 1; level < world.api().GetMaxLevel(); ++level)
+            costs.push_back(world.api().GetUpgradeExp(level));
+        return costs;
+    }
+};
+
+const std::vector<uint32_t> kTestCosts = {10, 20, 40, 60, 100, 200, 300, 400, 500};
+
+TEST(LevelReload, CleanReadReplacesTheTable) {
+    ReloadWorld live;
+    live.dir.Write(kLevelFile, "[PlayerLevelDefine]\nMaxLevel=4\n[PlayerLevelUpgradeExp]\n2=7\n3=8\n4=9\n");
+    EXPECT_EQ(live.Reload(), "1");
+    EXPECT_EQ(live.world.api().GetMaxLevel(), 4);
+    EXPECT_EQ(live.Costs(), (std::vector<uint32_t>{7, 8, 9}));
+    EXPECT_EQ(live.world.module.LevelTable(), (std::vector<uint32_t>{0, 0, 7, 8, 9}));
+    EXPECT_EQ(live.world.transcript().Size(), 0u) << "nothing reported, no player touched";
+
+    // The queries of the scripts answer from the new table too.
+    CVarList results;
+    ASSERT_TRUE(live.world.kernel().RunLua("return zo_role_max_level(), zo_role_upgrade_exp(3)", &results));
+    EXPECT_EQ(results.IntVal(0), 4);
+    EXPECT_EQ(results.IntVal(1), 9);
+}
+
+TEST(LevelReload, MissingFileOrRefusedMaxLevelKeepsTheOldTable) {
+    struct Case {
+        const char* name;
+        const char* file;  // null: no file
+        std::string echo;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, "No found file: <dir>Rule\\LevelDefine.ini"},
+        {"MaxLevel below -1", "[PlayerLevelDefine]\nMaxLevel=-2\n[PlayerLevelUpgradeExp]\n2=1\n",
+         "MaxLevel -2 refused"},
+        {"MaxLevel too large", "[PlayerLevelDefine]\nMaxLevel=10000001\n", "MaxLevel 10000001 refused"},
+        {"MaxLevel beyond 32 bits", "[PlayerLevelDefine]\nMaxLevel=99999999999\n",
+         "MaxLevel 2147483647 refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReloadWorld live;
+        if (c.file != nullptr)
+            live.dir.Write(kLevelFile, c.file);
+        else
+            std::filesystem::remove(live.dir.Path() + kLevelFile);
+        EXPECT_EQ(live.Reload(), "0");
+        EXPECT_EQ(live.world.api().GetMaxLevel(), 10);
+        EXPECT_EQ(live.Costs(), kTestCosts);
+        std::string echo = c.echo;
+        if (echo.find("<dir>") != std::string::npos) echo.replace(echo.find("<dir>"), 5, live.dir.Path());
+        EXPECT_EQ(live.world.transcript().Texts(EventKind::Echo),
+                  std::vector<std::string>{"[Error]LevelSystem::ReloadLevelTable: " + echo +
+                                           "; the level table is kept"});
+    }
+}
+
+TEST(LevelReload, ArgumentsAreRefused) {
+    ReloadWorld live;
+    CVarList args;
+    args.AddInt(1);
+    CVarList results;
+    ASSERT_TRUE(live.world.kernel().CallFunction("zo_reload_level_table", args, &results));
+    EXPECT_EQ(results.GetCount(), 0u);
+    EXPECT_EQ(live.world.transcript().Texts(EventKind::ScriptError),
+              std::vector<std::string>{"zo_reload_level_table argument number error"});
+}
+
+// Players keep their level through a reload; at their next grant the level
+// check runs against the new table: a player whose experience now covers the
+// cost rises once (one "2001", one "on_levelup", one command 50), and one
+// above the new top has the grant discarded and "PlayerUpgradeExp" 0.
+TEST(LevelReload, PlayersFollowTheNewTableAtTheirNextGrant) {
+    struct Case {
+        const char* name;
+        const char* file;
+        int32_t level;
+        int32_t exp;
+        int32_t expLevel;
+        int32_t expExp;
+        int32_t expUpgrade;
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {"a cheaper level is bought at the next grant",
+         "[PlayerLevelDefine]\nMaxLevel=10\n[PlayerLevelUpgradeExp]\n6=50\n7=1000\n", 5, 90, 6, 41,
+         1000, {"175,1,1", "50,5,6,1,1"}},
+        {"a dearer level is further away",
+         "[PlayerLevelDefine]\nMaxLevel=10\n[PlayerLevelUpgradeExp]\n6=5000\n", 5, 90, 5, 91, 5000,
+         {"175,1,1"}},
+        {"above the new top the grant is discarded",
+         "[PlayerLevelDefine]\nMaxLevel=4\n[PlayerLevelUpgradeExp]\n2=1\n", 7, 90, 7, 0, 0,
+         {"175,1,1"}},
+    };
+    for (const bool nested : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (nested ? " (nested delivery)" : " (flat delivery)"));
+            ReloadWorld live(nested);
+            LevelWorld& world = live.world;
+            const ObjectId player =
+                world.LoadedPlayer({{"Level", Value::Int(c.level)}, {"PlayerExp", Value::Int(c.exp)}});
+            const int32_t oldUpgrade = world.Int(player, "PlayerUpgradeExp");
+            live.dir.Write(kLevelFile, c.file);
+            ASSERT_EQ(live.Reload(), "1");
+            EXPECT_EQ(world.Int(player, "Level"), c.level) << "the reload leaves players alone";
+            EXPECT_EQ(world.Int(player, "PlayerUpgradeExp"), oldUpgrade);
+
+            ASSERT_TRUE(world.api().AddExp(&world.kernel(), player, 1, 1));
+            EXPECT_EQ(world.Int(player, "Level"), c.expLevel);
+            EXPECT_EQ(world.Int(player, "PlayerExp"), c.expExp);
+            EXPECT_EQ(world.Int(player, "PlayerUpgradeExp"), c.expUpgrade);
+            EXPECT_EQ(world.Commands(), c.commands);
+            const size_t rises = c.commands.size() - 1;
+            EXPECT_EQ(world.ScriptRuns().size(), rises);
+            size_t levelMessages = 0;
+            for (const std::string& message : world.Messages())
+                levelMessages += message.rfind("2001", 0) == 0;
+            EXPECT_EQ(levelMessages, rises);
+        }
+    }
+}
+
+}  // namespace
