@@ -57,7 +57,10 @@ const char kUsage[] =
     "findings on purpose); exit 0 no error, 1 errors, 2 a file missing.\n"
     "curve: prints the experience per level and the total from level 1 as a table,\n"
     "or every level as CSV (--csv) or JSON (--json); --svg writes the chart, with a\n"
-    "logarithmic experience axis under --log. See docs/designers.md.\n";
+    "logarithmic experience axis under --log.\n"
+    "pace: plays one player through the module with the grants of PACE.ini and\n"
+    "prints the hours each level takes. impact: compares the curves of two resource\n"
+    "folders and runs a players dump through the new one. See docs/designers.md.\n";
 
 struct Options {
     std::string module = refhost::DefaultModulePath();

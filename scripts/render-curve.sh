@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the level curve of a resource directory as an SVG chart
 # (`levelhost curve --svg`) and renders that chart in headless Chromium to a
-# PNG: proof that a real browser draws it, and a picture to look at.
+# PNG (scripts/render-svg.sh): proof that a real browser draws it, and a
+# picture to look at.
 #
 #   scripts/render-curve.sh [RESOURCES_DIR] [OUT.png] [CURVE OPTIONS...]
 #
@@ -14,7 +15,6 @@ png=$(realpath -m "${2:-$(dirname "$0")/../build/curve/curve.png}")
 svg="${png%.png}.svg"
 shift $(( $# < 2 ? $# : 2 ))
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh chromium
 build=${BUILD_DIR:-build/release}
 # An existing build directory (BUILD_DIR) is used as it is configured.
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -23,17 +23,6 @@ fi
 cmake --build "$build" -j "$(nproc)" --target levelhost LevelModule >/dev/null
 mkdir -p "$(dirname "$png")"
 "$build/refhost/levelhost" curve --resources "$resources" --svg "$svg" "$@" >/dev/null
-height=$(sed -n 's/.*<svg [^>]*height="\([0-9]*\)".*/\1/p' "$svg" | head -1)
-profile=$(mktemp -d)
-trap 'rm -rf "$profile"' EXIT
-rm -f "$png"
-chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-  --disable-background-networking --disable-component-update --disable-sync \
-  --user-data-dir="$profile" --window-size=960,"${height:-720}" --screenshot="$png" "file://$svg" \
-  >/dev/null 2>&1
-if [ ! -s "$png" ]; then
-  echo "render-curve: chromium wrote no screenshot of $svg" >&2
-  exit 1
-fi
+scripts/render-svg.sh "$svg" "$png"
 echo "$svg"
 echo "$png"

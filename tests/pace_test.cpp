@@ -3,6 +3,7 @@
 // (cap, stop, a level without pace, no progress, the hour limit), the checks
 // of the pace file, and the command's outputs and exit statuses.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <string>
 #include <vector>
@@ -154,6 +155,36 @@ TEST(Pace, KindsShareTheHourAndFractionsCarryOver) {
     EXPECT_DOUBLE_EQ(result.levels[0].totalHours, 4.0);
 }
 
+TEST(Pace, ChartShowsBothPanelsAndWhereTheRunEnds) {
+    const struct {
+        const char* name;
+        const char* levels;
+        double xTo;
+        std::vector<std::string> bands;
+    } cases[] = {
+        {"cap", kLinear, 5, {}},
+        // Level 4 has no entry: a stop band on 4, levels 4..6 not reached.
+        {"stop", "[PlayerLevelDefine]\nMaxLevel=6\n[PlayerLevelUpgradeExp]\n2=250\n3=250\n5=250\n6=250\n",
+         6, {"unreached", "stop"}},
+        // MaxLevel far above the stop: ten levels past the last one reached.
+        {"far top", "[PlayerLevelDefine]\nMaxLevel=5000\n[PlayerLevelUpgradeExp]\n2=250\n", 12,
+         {"unreached", "stop"}},
+    };
+    for (const auto& c : cases) {
+        const PaceResult result = Fixture(c.levels, kKills).Run();
+        const refhost::chart::Chart chart = refhost::PaceChart(result);
+        ASSERT_EQ(chart.panels.size(), 2u) << c.name;
+        EXPECT_EQ(chart.panels[0].series[0].runs[0].size(), result.levels.size()) << c.name;
+        EXPECT_DOUBLE_EQ(chart.panels[1].series[0].runs[0].back().y, result.levels.back().totalHours) << c.name;
+        EXPECT_DOUBLE_EQ(chart.xFrom, 1) << c.name;
+        EXPECT_DOUBLE_EQ(chart.xTo, c.xTo) << c.name;
+        std::vector<std::string> bands;
+        for (const auto& band : chart.bands) bands.push_back(band.cssClass);
+        EXPECT_EQ(bands, c.bands) << c.name;
+        for (const auto& band : chart.bands) EXPECT_DOUBLE_EQ(band.from, result.endLevel + 1) << c.name;
+    }
+}
+
 TEST(Pace, PaceFileMistakesAreNamed) {
     const std::string range = "[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\n";
     const struct {
@@ -211,6 +242,16 @@ TEST(Pace, CommandPrintsTableCsvJsonAndExitStatuses) {
         << json.out;
     EXPECT_NE(json.out.find("\"end\":{\"reason\":\"cap\",\"level\":5,\"hours\":10.0000,"), std::string::npos);
 
+    const std::string svgPath = fixture.dir.Path() + "pace.svg";
+    const auto svg = RunLevelhostArgs({"pace", "--resources", fixture.dir.Path(), fixture.PacePath(), "--svg", svgPath});
+    EXPECT_EQ(svg.status, 0) << svg.err;
+    EXPECT_NE(svg.out.find("chart written to " + svgPath), std::string::npos);
+    TiXmlDocument document;
+    document.Parse(TempDir::Read(svgPath).c_str());
+    EXPECT_FALSE(document.Error()) << document.ErrorDesc();
+    ASSERT_NE(document.RootElement(), nullptr);
+    EXPECT_STREQ(document.RootElement()->Value(), "svg");
+
     TempDir empty;
     const struct {
         std::vector<std::string> args;
@@ -218,6 +259,8 @@ TEST(Pace, CommandPrintsTableCsvJsonAndExitStatuses) {
         const char* inErr;
     } failures[] = {
         {{"pace"}, 2, "give exactly one pace file"},
+        {{"pace", "--resources", fixture.dir.Path(), fixture.PacePath(), "--svg", empty.Path() + "no/such/dir.svg"},
+         1, "cannot write"},
         {{"pace", fixture.PacePath(), "--csv", "--json"}, 2, "exclude each other"},
         {{"pace", fixture.PacePath(), "--bogus"}, 2, "unknown option --bogus"},
         {{"pace", empty.Path() + "none.ini"}, 2, "cannot read the pace file"},

@@ -1,6 +1,10 @@
 // The table, CSV and JSON forms of a pace run, and `levelhost pace`.
 #include "refhost/lib/PaceReport.h"
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
 #include "refhost/lib/CommandArgs.h"
 #include "refhost/lib/DefaultPaths.h"
 #include "refhost/lib/Json.h"
@@ -19,6 +23,11 @@ const char kPaceUsage[] =
     "hour by hour, and prints for each level the hours to reach it and the hours\n"
     "from the start, and where the module stops the player. --csv and --json print\n"
     "the same for tools; --svg writes the chart. See docs/designers.md.\n";
+
+int CannotWrite(const std::string& path, FILE* err) {
+    std::fprintf(err, "levelhost pace: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return kExitFailure;
+}
 
 }  // namespace
 
@@ -112,10 +121,23 @@ int RunPaceCommand(int argc, char** argv, FILE* out, FILE* err) {
         std::fprintf(err, "levelhost pace: %s\n", error.c_str());
         return missingFile ? kExitUsage : kExitFailure;
     }
+    // The chart's file is opened before anything is printed, so that a path
+    // that cannot be written is the only output.
+    const std::string svgPath = args.Value("--svg");
+    std::unique_ptr<FILE, int (*)(FILE*)> chart(nullptr, &std::fclose);
+    if (!svgPath.empty()) {
+        chart.reset(std::fopen(svgPath.c_str(), "wb"));
+        if (!chart) return CannotWrite(svgPath, err);
+    }
     const std::string text = args.Has("--json")  ? FormatPaceJson(result)
                              : args.Has("--csv") ? FormatPaceCsv(result)
                                                  : FormatPaceTable(result);
     std::fputs(text.c_str(), out);
+    if (!chart) return kExitOk;
+    const std::string svg = RenderPaceSvg(result);
+    const bool written = std::fwrite(svg.data(), 1, svg.size(), chart.get()) == svg.size();
+    if (std::fclose(chart.release()) != 0 || !written) return CannotWrite(svgPath, err);
+    if (!args.Has("--json") && !args.Has("--csv")) std::fprintf(out, "chart written to %s\n", svgPath.c_str());
     return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "refhost/lib/Chart.h"
 #include "refhost/lib/PaceRun.h"
 
 namespace refhost {
@@ -29,6 +30,12 @@ std::string FormatPaceCsv(const PaceResult& result);
 std::string FormatPaceJson(const PaceResult& result);
 // "cap", "stop", "no-range", "no-progress", "hour-limit", "grant-limit".
 const char* PaceEndName(PaceEnd end);
+
+// The chart (Chart.h): hours per level and hours from the start, as two
+// panels over the levels; the levels not reached under a grey band, a stop
+// of the curve as a red band.
+chart::Chart PaceChart(const PaceResult& result);
+std::string RenderPaceSvg(const PaceResult& result);
 
 // `levelhost pace [--module PATH] [--resources DIR] PACE.ini [--svg FILE]
 // [--csv] [--json]`, given the arguments after "pace". Exit status: 0 done,
