@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Utility/TextBasics.h"
 #include "Utility/VarList.h"
 #include "host/IKernel.h"
 
@@ -128,8 +129,6 @@ void Report(IKernel* kernel, const std::string& message, int line) {
     kernel->Echo(("..\\Utility\\Extern (" + std::to_string(line) + ")").c_str());
 }
 
-const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
-const char16_t* OrEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
 
 // Reads the snapshot front to back; every read is inside the list.
 class SnapshotReader {

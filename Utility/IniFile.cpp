@@ -1,45 +1,34 @@
 #include "Utility/IniFile.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <utility>
 
+#include "Utility/TextBasics.h"
 #include "Utility/TextConvert.h"
 #include "platform/Files.h"
+#include "platform/Locale.h"
 
 namespace {
 
 // Value lists this long or longer are not split.
 constexpr size_t kMaxListLength = 256;
 
-unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
 bool IsTrue(const char* text, size_t length) {
     if (length != 4) return false;
     for (size_t i = 0; i < 4; ++i)
-        if (Fold(static_cast<unsigned char>(text[i])) != "true"[i]) return false;
+        if (LowerAscii(text[i]) != "true"[i]) return false;
     return true;
 }
 
-const char* Text(const char* text) { return text ? text : ""; }
-
 // Numbers in the file are written with '.', whatever locale the host set.
-locale_t ClassicLocale() {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return classic;
-}
-
-
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
     char text[512];
-    const locale_t previous = uselocale(ClassicLocale());
+    platform::ClassicLocaleScope classic;
     std::snprintf(text, sizeof text, format, args...);
-    uselocale(previous);
     return text;
 }
 
@@ -69,7 +58,7 @@ int32_t IniParseLongInteger(const char* rest, uint32_t magnitude, bool negative)
 }
 
 CIniFile::CIniFile() = default;
-CIniFile::CIniFile(const char* fileName) : fileName_(Text(fileName)) {}
+CIniFile::CIniFile(const char* fileName) : fileName_(OrEmpty(fileName)) {}
 CIniFile::~CIniFile() = default;
 
 bool CIniFile::SaveToFile() const {

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "Utility/IniFile.h"
 #include "Utility/IniLines.h"
+#include "Utility/TextBasics.h"
 #include "platform/Files.h"
 
 namespace {
@@ -67,13 +69,8 @@ uint64_t NameHash(const char* text, size_t length) {
     return hash ^ (hash >> 29);
 }
 
-unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
 bool EqualsIgnoreCase(const char* a, const char* b, size_t length) {
-    for (size_t i = 0; i < length; ++i)
-        if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return EqualsIgnoreAsciiCase(std::string_view(a, length), std::string_view(b, length));
 }
 
 // Upper bounds of the items and sections a text can hold, from one cheap

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "Utility/TextBasics.h"
 #include "Utility/TextConvert.h"
 #include "Utility/XmlFile.h"
 #include "host/IKernel.h"
@@ -27,8 +28,6 @@ constexpr int kRecordFailureLine = 201;
 constexpr int kColumnFailureLine = 212;
 constexpr int kVisibleFailureLine = 220;
 
-std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
-
 void ReportFailure(IKernel* kernel, const std::string& message, int line) {
     const std::string location = "..\\Utility\\KernelWrapper (" + IntToString(line) + ")";
     KernelTrace(kernel, message);
@@ -38,37 +37,28 @@ void ReportFailure(IKernel* kernel, const std::string& message, int line) {
 }
 
 void ReportProperty(IKernel* kernel, const char* schema, const char* name) {
-    ReportFailure(kernel, kFailed + std::string("xml=") + Text(schema) + ", id=" + Text(name),
+    ReportFailure(kernel, kFailed + std::string("xml=") + OrEmpty(schema) + ", id=" + OrEmpty(name),
                   kPropertyFailureLine);
 }
 
 void ReportRecord(IKernel* kernel, const char* schema, const char* name) {
-    ReportFailure(kernel, kFailed + std::string(kAddTableFailed) + Text(name) + "] " + Text(schema),
+    ReportFailure(kernel, kFailed + std::string(kAddTableFailed) + OrEmpty(name) + "] " + OrEmpty(schema),
                   kRecordFailureLine);
 }
 
 void ReportColumn(IKernel* kernel, const char* schema, const char* name, int column) {
     ReportFailure(kernel,
-                  kFailed + std::string(kColTypeFailed) + Text(name) + "] [" +
-                      IntToString(column) + "] " + Text(schema),
+                  kFailed + std::string(kColTypeFailed) + OrEmpty(name) + "] [" +
+                      IntToString(column) + "] " + OrEmpty(schema),
                   kColumnFailureLine);
 }
 
 void ReportVisible(IKernel* kernel, const char* schema, const char* name) {
-    ReportFailure(kernel, kFailed + std::string(kVisibleFailed) + Text(name) + "] " + Text(schema),
+    ReportFailure(kernel, kFailed + std::string(kVisibleFailed) + OrEmpty(name) + "] " + OrEmpty(schema),
                   kVisibleFailureLine);
 }
 
 // ---- The schema walk ---------------------------------------------------------
-
-bool EqualsNoCase(const char* text, const char* word) {
-    for (; *text != '\0' && *word != '\0'; ++text, ++word) {
-        char c = *text;
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != *word) return false;
-    }
-    return *text == '\0' && *word == '\0';
-}
 
 void DeclareProperty(IKernel* kernel, int classIndex, const char* schema,
                      const TiXmlElement& element) {
@@ -129,7 +119,7 @@ void KernelEcho(IKernel* kernel, const std::string& line) { kernel->Echo(line.c_
 
 bool OnCreateClassFromXml(IKernel* kernel, int classIndex, const char* schemaPath) {
     if (kernel == nullptr) return false;
-    const std::string fullPath = Text(kernel->GetResourcePath()) + Text(schemaPath);
+    const std::string fullPath = std::string(OrEmpty(kernel->GetResourcePath())) + OrEmpty(schemaPath);
     TiXmlDocument document(fullPath.c_str());
     if (!LoadXmlDocument(document, fullPath.c_str())) return false;
 
@@ -181,13 +171,13 @@ int StrToType(const char* text) {
         {"wstring", VTYPE_WIDESTR}, {"object", VTYPE_OBJECT}, {"bool", VTYPE_BOOL},
     };
     for (const auto& entry : kTypes) {
-        if (EqualsNoCase(text, entry.name)) return entry.type;
+        if (EqualsIgnoreAsciiCase(text, entry.name)) return entry.type;
     }
     return VTYPE_NONE;
 }
 
 bool StrToBool(const char* text) {
-    return text != nullptr && (EqualsNoCase(text, "true") || EqualsNoCase(text, "1"));
+    return text != nullptr && (EqualsIgnoreAsciiCase(text, "true") || EqualsIgnoreAsciiCase(text, "1"));
 }
 
 std::string TypeToStr(int type) {

@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include "Utility/TextBasics.h"
 #include "Utility/TextConvert.h"
 #include "Utility/XmlFile.h"
 #include "host/IKernel.h"
@@ -96,8 +97,7 @@ void LoadBlock(IKernel* kernel, const ObjectId& obj, const TiXmlElement* element
 
 bool LoadObjectFromXml(IKernel* kernel, const ObjectId& obj, const char* path) {
     if (kernel == nullptr) return false;
-    const char* prefix = kernel->GetResourcePath();
-    const std::string fullPath = std::string(prefix != nullptr ? prefix : "") + (path != nullptr ? path : "");
+    const std::string fullPath = std::string(OrEmpty(kernel->GetResourcePath())) + OrEmpty(path);
     TiXmlDocument document;
     if (!LoadXmlDocument(document, fullPath.c_str())) return false;
     LoadObjectFromXmlElement(kernel, obj, document.FirstChildElement("Object"));

@@ -3,13 +3,12 @@
 #include <cstring>
 
 #include "Utility/Operators.h"
+#include "Utility/TextBasics.h"
 #include "Utility/TextConvert.h"
 #include "host/IKernel.h"
 
 namespace {
 
-const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
-const char16_t* OrEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
 
 // The property's type code, or VTYPE_NONE when it cannot be handled at all.
 int TypeOf(IKernel* kernel, const ObjectId& obj, const char* name) {

@@ -1,22 +1,17 @@
 // TextBasics: the small text helpers that the utility units share, one copy
-// each: a null text read as the empty text, the length of a wide text, and
-// ASCII case folding (only 'A'..'Z' and 'a'..'z' change; every other unit,
-// bytes of multi-byte characters included, stays as it is).
+// each: a null text read as the empty text, and ASCII case folding (only
+// 'A'..'Z' and 'a'..'z' change; every other unit, bytes of multi-byte
+// characters included, stays as it is). The length of a wide text is
+// platform::WideLength (platform/WideText.h).
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // `text`, or the empty text when it is null. The result lives as long as
 // `text` (the empty text for ever).
 inline const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 inline const char16_t* OrEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
-
-// The number of units before the terminator; `text` must not be null.
-inline size_t WideLength(const char16_t* text) {
-    size_t length = 0;
-    while (text[length] != 0) ++length;
-    return length;
-}
 
 template <typename Char>
 constexpr Char LowerAscii(Char c) {
@@ -26,4 +21,12 @@ constexpr Char LowerAscii(Char c) {
 template <typename Char>
 constexpr Char UpperAscii(Char c) {
     return (c >= Char('a') && c <= Char('z')) ? static_cast<Char>(c - Char('a') + Char('A')) : c;
+}
+
+// Equal texts once ASCII letters are folded to one case.
+inline bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
 }

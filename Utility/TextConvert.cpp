@@ -1,8 +1,6 @@
 // Text and number conversions: see TextConvert.h.
 #include "Utility/TextConvert.h"
 
-#include <locale.h>
-
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -11,9 +9,11 @@
 #include <cstring>
 #include <limits>
 
+#include "Utility/TextBasics.h"
 #include "platform/AsciiRun.h"
 #include "platform/CodePage.h"
 #include "platform/ConvertOutput.h"
+#include "platform/Locale.h"
 #include "platform/WideText.h"
 
 namespace {
@@ -26,28 +26,8 @@ constexpr size_t kShortText = 256;
 // StringToObject's limit on the text, and the size of the wide form's buffer.
 constexpr size_t kObjectTextBuffer = 256;
 
-const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
-const char16_t* OrEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
-
-
-// Numbers are read and printed the same way whatever locale the host set.
-locale_t ClassicLocale() {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return classic;
-}
-
-class ClassicLocaleScope {
-public:
-    ClassicLocaleScope() : previous_(ClassicLocale() ? uselocale(ClassicLocale()) : locale_t(0)) {}
-    ~ClassicLocaleScope() {
-        if (previous_) uselocale(previous_);
-    }
-    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
-    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
-
-private:
-    locale_t previous_;
-};
+using platform::ClassicLocale;
+using platform::ClassicLocaleScope;
 
 
 // --- narrow -> wide ---------------------------------------------------------

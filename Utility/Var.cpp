@@ -7,6 +7,7 @@
 
 #include "Utility/TextBasics.h"
 #include "Utility/TextConvert.h"
+#include "platform/WideText.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ const ObjectId kNullObject{};
 constexpr uint64_t kMaxBlockSize = UINT32_MAX;
 
 size_t Length(const char* text) { return std::strlen(OrEmpty(text)); }
-size_t Length(const char16_t* text) { return WideLength(OrEmpty(text)); }
+size_t Length(const char16_t* text) { return platform::WideLength(OrEmpty(text)); }
 
 }  // namespace
 

@@ -5,15 +5,11 @@
 #include <limits>
 #include <new>
 
+#include "platform/WideText.h"
+
 namespace {
 
 const char16_t kEmptyWideStr[1] = u"";
-
-size_t WideLength(const char16_t* text) {
-    size_t length = 0;
-    while (text[length] != 0) ++length;
-    return length;
-}
 
 uint64_t DataAlignment(uint32_t typeWord) {
     return (typeWord & 15) == VTYPE_WIDESTR ? alignof(char16_t) : 1;
@@ -147,7 +143,7 @@ bool CVarList::SetWideStr(uint64_t index, const char16_t* value) {
     VarValue* entry = FindMutable(index, VTYPE_WIDESTR);
     if (!entry) return false;
     if (value == nullptr) value = kEmptyWideStr;
-    ReplaceCopy(*entry, value, (WideLength(value) + 1) * sizeof(char16_t));
+    ReplaceCopy(*entry, value, (platform::WideLength(value) + 1) * sizeof(char16_t));
     return true;
 }
 
@@ -174,7 +170,7 @@ CResultName::~CResultName() {
 
 void CResultName::SetName(const char16_t* value) {
     if (value == nullptr) value = kEmptyWideStr;
-    uint64_t length = WideLength(value);
+    uint64_t length = platform::WideLength(value);
     if (length < capacity_) {
         // memmove: the value may be this holder's own name.
         std::memmove(buffer_, value, (length + 1) * sizeof(char16_t));

@@ -158,11 +158,6 @@ private:
     static uint32_t TypeWord(int type, int tag) {
         return static_cast<uint32_t>(type) | (static_cast<uint32_t>(tag & 15) << 4);
     }
-    static size_t WideLength(const char16_t* text) {
-        size_t length = 0;
-        while (text[length] != 0) ++length;
-        return length;
-    }
 
     // memcpy, with the sizes of short texts done in place: two overlapping
     // moves of 8, 4 or 1 bytes instead of a library call. Each branch runs

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "Utility/TextBasics.h"
+
 namespace {
 
 constexpr int32_t kMaxWordIndex = 32;
@@ -10,16 +12,6 @@ constexpr uint32_t kMaxWordsFromIndex = 128;
 template <typename Char>
 std::basic_string_view<Char> View(const Char* text) {
     return text != nullptr ? std::basic_string_view<Char>(text) : std::basic_string_view<Char>();
-}
-
-template <typename Char>
-Char UpperAscii(Char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<Char>(c - 'a' + 'A') : c;
-}
-
-template <typename Char>
-Char LowerAscii(Char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c;
 }
 
 template <typename Char>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Utility/IniFile.h"
+#include "Utility/TextBasics.h"
 #include "module/LevelDefineFile.h"
 #include "refhost/lib/DataCheck.h"
 
@@ -23,16 +24,6 @@ using level_define::kUpgradeSection;
 constexpr int32_t kLargestSensibleMaxLevel = 100000;
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-bool EqualsIgnoreCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // The level table finds its section with strcmp on the reader's C string.
 bool IsUpgradeName(const std::string& name) {
@@ -148,7 +139,7 @@ bool LevelDefineChecker::MapItemLines() {
             agree = std::strcmp(itemLines_[i][j]->key.c_str(), key) == 0 &&
                     std::strcmp(itemLines_[i][j]->value.c_str(), value) == 0;
         }
-        if (EqualsIgnoreCase(scan_.sections[i], kDefineSection)) defineSection_ = i;
+        if (EqualsIgnoreAsciiCase(scan_.sections[i], kDefineSection)) defineSection_ = i;
         if (IsUpgradeName(scan_.sections[i])) upgradeSection_ = i;
     }
     if (!agree) {
@@ -226,12 +217,12 @@ void LevelDefineChecker::ReportHeader(const IniScanLine& line) {
     const std::string& first = scan_.sections[line.section];
     const std::string shown = QuoteForMessage("[" + name + "]");
     const std::string opened = " opened at line " + Number(headerLines_[line.section]);
-    if (EqualsIgnoreCase(name, kDefineSection)) {
+    if (EqualsIgnoreAsciiCase(name, kDefineSection)) {
         if (name == kDefineSection) return;
         Add(line.number, "header-case",
             shown + " differs from [PlayerLevelDefine] only in letter case; MaxLevel is still "
                     "found (that lookup ignores case), but spell it exactly");
-    } else if (EqualsIgnoreCase(name, kUpgradeSection)) {
+    } else if (EqualsIgnoreAsciiCase(name, kUpgradeSection)) {
         if (IsUpgradeName(name) && IsUpgradeName(first)) return;
         if (IsUpgradeName(first)) {
             Add(line.number, "header-case",
@@ -253,8 +244,8 @@ void LevelDefineChecker::ReportHeader(const IniScanLine& line) {
         const size_t from = name.find_first_not_of(" \t");
         const size_t to = name.find_last_not_of(" \t");
         const std::string inner = from == std::string::npos ? "" : name.substr(from, to - from + 1);
-        if (inner != name && (EqualsIgnoreCase(inner, kDefineSection) ||
-                              EqualsIgnoreCase(inner, kUpgradeSection)))
+        if (inner != name && (EqualsIgnoreAsciiCase(inner, kDefineSection) ||
+                              EqualsIgnoreAsciiCase(inner, kUpgradeSection)))
             hint = " (blanks inside the brackets are part of the name)";
         Add(line.number, "unknown-section",
             shown + " is not a section the level system reads" + hint +
@@ -268,7 +259,7 @@ void LevelDefineChecker::ReadMaxLevel() {
     const IniScanLine* used = nullptr;
     if (defineSection_ != kNone) {
         for (const IniScanLine* line : itemLines_[defineSection_]) {
-            if (!EqualsIgnoreCase(line->key, kMaxLevelKey)) {
+            if (!EqualsIgnoreAsciiCase(line->key, kMaxLevelKey)) {
                 Add(line->number, "unknown-key",
                     "key " + QuoteForMessage(line->key) +
                         " in [PlayerLevelDefine] is not read; only MaxLevel is");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Utility/KernelWrapper.h"
+#include "Utility/TextBasics.h"
 #include "Utility/XmlFile.h"
 #include "platform/Files.h"
 #include "refhost/lib/DataCheck.h"
@@ -50,14 +51,6 @@ const char* TypeName(int type) {
     case 6: return "object";
     default: return "unknown";
     }
-}
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return fold(x) == fold(y);
-           });
 }
 
 struct Declared {
@@ -219,7 +212,7 @@ void SchemaChecker::CheckRequirements() {
         if (found == declared_.end()) {
             std::string hint;
             for (const auto& [name, declared] : declared_)
-                if (EqualsIgnoreCase(name, need.name))
+                if (EqualsIgnoreAsciiCase(name, need.name))
                     hint = " (line " + std::to_string(declared.line) + " declares " +
                            QuoteForMessage(name) + "; names are exact)";
             Add(0, "required-missing", wanted + ", which is not declared" + hint);
