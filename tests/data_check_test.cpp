@@ -404,6 +404,17 @@ TEST(DataCheck, NamesEncodingsItCannotRead) {
             EXPECT_NE(check.findings[0].message.find(c.inMessage), std::string::npos) << c.name;
         }
     }
+    // Through the command: one finding, not one per line.
+    const Resources utf16({{"Rule/LevelDefine.ini", cases[0].bytes}});
+    const Outcome outcome = RunLevelhost("check " + utf16.Arg());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.out.find("LevelDefine.ini: error: the file is saved as UTF-16LE (what some "
+                               "editors call \"Unicode\"), two bytes per character"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("4 files, 1 finding (1 error, 0 warnings)\n"), std::string::npos)
+        << outcome.out;
+
     TempDir dir;
     const std::string xml = "<?xml version=\"1.0\"?>\n<Object>\n</Object>\n";
     const auto schema = refhost::CheckLevelSchema(dir.Write("Schema.xml", "\xFF\xFE" + Utf16(xml, false)));
