@@ -346,6 +346,11 @@ TEST(DataCheck, RunsTheLevelUpAndAfkScripts) {
         {"no factor", kAfkScript, Afk("return"), 1, "GetFarmAFKExpMul() answers nothing"},
         {"failing factor", kAfkScript, Afk("error('no charms')"), 1,
          "error: GetFarmAFKExpMul() fails: "},
+        {"endless factor", kAfkScript, Afk("while true do end"), 1,
+         "GetFarmAFKExpMul() fails: the script ran 10000000 instructions without returning (an "
+         "endless loop?) [script-error]"},
+        {"endless load", "Player/Player.lua", "repeat until false\n", 1,
+         "Player.lua: error: the script does not load: "},
         {"no AFK function", kAfkScript, "function CalcConsume() end\n", 0,
          "warning: the script has no function GetFarmAFKExpMul: the module uses the AFK factor "
          "1.0 [script-no-function]"},

@@ -10,10 +10,15 @@
 #include "platform/Files.h"
 #include "refhost/lib/DataCheck.h"
 #include "refhost/lib/Host.h"
+#include "refhost/lib/ScriptEngine.h"
 #include "refhost/lib/Transcript.h"
 
 namespace refhost {
 namespace {
+
+// Far beyond what a level-up or an AFK factor needs: a script that runs
+// longer is taken for an endless loop rather than hang the check.
+constexpr int kInstructionLimit = 10000000;
 
 class ScriptChecker {
 public:
@@ -108,6 +113,7 @@ private:
 }  // namespace
 
 std::vector<DataFinding> CheckScripts(Host& host, const std::string& directory, size_t& files) {
+    host.kernel().Scripts().SetInstructionLimit(kInstructionLimit);
     ScriptChecker checker(host, directory);
     checker.LevelUp();
     checker.AfkFactor();

@@ -46,11 +46,19 @@ int Trampoline(lua_State* L) {
     return (*work)(L);
 }
 
+// The instruction limit's hook: the script has run the whole limit since
+// its call began.
+void RanTooLong(lua_State* L, lua_Debug*) {
+    luaL_error(L, "the script ran %d instructions without returning (an endless loop?)",
+               lua_gethookcount(L));
+}
+
 // Runs work(L) protected; its results stay on the stack above `base`
 // (the caller reads them and resets the stack). On error the message goes
-// to `error` and the stack is reset.
+// to `error` and the stack is reset. An instruction limit counts afresh.
 template <class Work>
 bool Protected(lua_State* L, Work& work, int base, std::string* error) {
+    if (lua_gethook(L) != nullptr) lua_sethook(L, lua_gethook(L), lua_gethookmask(L), lua_gethookcount(L));
     lua_pushcfunction(L, &Trampoline<Work>);
     lua_pushlightuserdata(L, &work);
     if (lua_pcall(L, 1, LUA_MULTRET, 0) == LUA_OK) return true;
@@ -146,6 +154,13 @@ int CallDeclared(lua_State* L) {
 }  // namespace
 
 // ---- Construction ---------------------------------------------------------------
+
+void ScriptEngine::SetInstructionLimit(int limit) {
+    if (limit > 0)
+        lua_sethook(L_, &RanTooLong, LUA_MASKCOUNT, limit);
+    else
+        lua_sethook(L_, nullptr, 0, 0);
+}
 
 ScriptEngine::ScriptEngine(Kernel& kernel) : kernel_(kernel), L_(luaL_newstate()) {
     if (L_ == nullptr) throw std::bad_alloc();

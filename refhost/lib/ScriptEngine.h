@@ -73,6 +73,11 @@ public:
     // '\' -> '/'; a null name gives "".
     static std::string ScriptName(const char* file);
 
+    // Each call into Lua (a load, a function, a chunk) that runs more than
+    // `limit` VM instructions fails with a Lua error, as an endless loop
+    // would otherwise hang the host; 0 (the default) sets no limit.
+    void SetInstructionLimit(int limit);
+
     bool Declare(const char* name, ScriptFunction func);
     ScriptFunction FindDeclared(const char* name) const;
 
