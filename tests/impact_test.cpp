@@ -237,11 +237,7 @@ TEST(Impact, CommandOutputAndExitStatuses) {
     EXPECT_NE(clean.out.find("levels 5..6 become reachable\n"), std::string::npos) << clean.out;
 
     TempDir empty;
-    const struct {
-        std::vector<std::string> args;
-        int status;
-        const char* inErr;
-    } failures[] = {
+    const testsupport::LevelhostFailure failures[] = {
         {{"impact", folders.Old()}, 2, "give the old and the new resource folder"},
         {{"impact", folders.Old(), folders.New(), "--bogus"}, 2, "unknown option --bogus"},
         {{"impact", folders.Old(), empty.Path()}, 2, "Rule/LevelDefine.ini"},
@@ -249,12 +245,7 @@ TEST(Impact, CommandOutputAndExitStatuses) {
         {{"impact", folders.Old(), folders.New(), "--pace", empty.Path() + "x.ini"}, 2, "cannot read the pace file"},
         {{"impact", "--module", "/nonexistent/lib.so", folders.Old(), folders.New()}, 1, "cannot load module"},
     };
-    for (const auto& f : failures) {
-        const auto failed = RunLevelhostArgs(f.args);
-        EXPECT_EQ(failed.status, f.status) << f.inErr << "\n" << failed.err;
-        EXPECT_NE(failed.err.find(f.inErr), std::string::npos) << failed.err;
-        EXPECT_EQ(failed.out, "") << f.inErr;
-    }
+    for (const auto& failure : failures) EXPECT_EQ(testsupport::CheckLevelhostFailure(failure), "");
 }
 
 }  // namespace

@@ -253,11 +253,7 @@ TEST(Pace, CommandPrintsTableCsvJsonAndExitStatuses) {
     EXPECT_STREQ(document.RootElement()->Value(), "svg");
 
     TempDir empty;
-    const struct {
-        std::vector<std::string> args;
-        int status;
-        const char* inErr;
-    } failures[] = {
+    const testsupport::LevelhostFailure failures[] = {
         {{"pace"}, 2, "give exactly one pace file"},
         {{"pace", "--resources", fixture.dir.Path(), fixture.PacePath(), "--svg", empty.Path() + "no/such/dir.svg"},
          1, "cannot write"},
@@ -268,12 +264,7 @@ TEST(Pace, CommandPrintsTableCsvJsonAndExitStatuses) {
         {{"pace", "--module", "/nonexistent/lib.so", "--resources", fixture.dir.Path(), fixture.PacePath()},
          1, "cannot load module"},
     };
-    for (const auto& f : failures) {
-        const auto run = RunLevelhostArgs(f.args);
-        EXPECT_EQ(run.status, f.status) << f.inErr << "\n" << run.err;
-        EXPECT_NE(run.err.find(f.inErr), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "") << f.inErr;
-    }
+    for (const auto& failure : failures) EXPECT_EQ(testsupport::CheckLevelhostFailure(failure), "");
 }
 
 }  // namespace

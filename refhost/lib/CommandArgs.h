@@ -12,6 +12,12 @@
 
 namespace refhost {
 
+// Exit statuses of the designer commands: done, a failure of the module or
+// of an output, bad usage or input.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
 struct CommandArgs {
     std::map<std::string, std::string> values;  // "--svg" -> "chart.svg"
     std::set<std::string> flags;                // "--json"

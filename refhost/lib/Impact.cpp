@@ -10,10 +10,6 @@
 namespace refhost {
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
 const char kImpactUsage[] =
     "usage: levelhost impact [--module PATH] OLD_RESOURCES NEW_RESOURCES [--pace PACE.ini]\n"
     "                        [--players FILE]\n"
@@ -36,10 +32,10 @@ ImpactSide SideOf(const LevelCurve& curve, const PaceResult* pace, int32_t level
         side.reachable = entry.reachable;
         side.total = entry.total;
     }
-    if (pace != nullptr) {
-        for (const PaceLevel& reached : pace->levels)
-            if (reached.level == level) side.hours = reached.totalHours;
-    }
+    // A run records every level it passes, in order, from the one above its start.
+    const int64_t index = pace == nullptr ? -1 : int64_t{level} - pace->startLevel - 1;
+    if (index >= 0 && index < static_cast<int64_t>(pace->levels.size()))
+        side.hours = pace->levels[static_cast<size_t>(index)].totalHours;
     return side;
 }
 

@@ -12,10 +12,6 @@
 namespace refhost {
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
 const char kPaceUsage[] =
     "usage: levelhost pace [--module PATH] [--resources DIR] PACE.ini [--svg FILE] [--csv] [--json]\n"
     "\n"

@@ -116,21 +116,21 @@ std::vector<PlannedGrant> PacePlayer::PlanHour(const PaceRange& range) {
 void PacePlayer::Grant(const PlannedGrant& grant) {
     const ExpReason reason = PaceSourceOf(grant.source).reason;
     const double amount = std::floor(grant.base * static_cast<double>(levels_.GetExpMul(kernel_, player_, reason)));
-    const double bounded = std::min(std::max(amount, -2147483648.0), 2147483647.0);
+    // A multiplier the module answers as NaN grants nothing, as a game would.
+    const double bounded = std::isnan(amount) ? 0.0 : std::clamp(amount, -2147483648.0, 2147483647.0);
     levels_.AddExp(kernel_, player_, static_cast<int32_t>(bounded), reason);
     ++result_.grants;
 }
 
 void PacePlayer::RecordRise(int32_t level, double at) {
-    for (int32_t reached = level_ + 1; reached <= level && reached > level_; ++reached) {
+    for (int64_t reached = int64_t{level_} + 1; reached <= level; ++reached) {
         PaceLevel entry;
-        entry.level = reached;
-        entry.cost = levels_.GetUpgradeExp(reached - 1);
+        entry.level = static_cast<int32_t>(reached);
+        entry.cost = static_cast<int32_t>(levels_.GetUpgradeExp(entry.level - 1));
         entry.hours = at - lastRise_;
         entry.totalHours = at;
         result_.levels.push_back(entry);
         lastRise_ = at;
-        if (reached == INT32_MAX) break;
     }
     result_.endLevel = level;
 }

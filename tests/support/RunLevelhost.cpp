@@ -38,4 +38,16 @@ LevelhostRun RunLevelhostArgs(const std::vector<std::string>& arguments) {
     return RunLevelhost(text, Stderr::kApart);
 }
 
+std::string CheckLevelhostFailure(const LevelhostFailure& failure) {
+    const LevelhostRun run = RunLevelhostArgs(failure.args);
+    std::string differs;
+    if (run.status != failure.status) differs += "exit status " + std::to_string(run.status) + "; ";
+    if (run.err.find(failure.inErr) == std::string::npos) differs += "no \"" + std::string(failure.inErr) + "\"; ";
+    if (!run.out.empty()) differs += "standard output not empty; ";
+    if (differs.empty()) return "";
+    std::string command;
+    for (const std::string& arg : failure.args) command += " " + arg;
+    return "levelhost" + command + ": " + differs + "\nout: " + run.out + "err: " + run.err;
+}
+
 }  // namespace testsupport

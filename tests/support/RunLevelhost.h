@@ -22,4 +22,14 @@ LevelhostRun RunLevelhostArgs(const std::vector<std::string>& arguments);
 
 std::string ShellQuote(const std::string& text);
 
+// A command line that must fail: the exit status, a text its one-line
+// message on standard error holds, and nothing on standard output.
+struct LevelhostFailure {
+    std::vector<std::string> args;
+    int status;
+    const char* inErr;
+};
+// Runs it; "" when it failed so, else what differed (with the output).
+std::string CheckLevelhostFailure(const LevelhostFailure& failure);
+
 }  // namespace testsupport
