@@ -15,6 +15,13 @@ IKernel* KernelOf(IScriptContext* context) {
     return context != nullptr ? context->GetKernel() : nullptr;
 }
 
+// True for a call without arguments; reports `fault` for any other.
+bool HasNoArguments(IKernel* kernel, IScriptContext* context, const char* fault) {
+    if (kernel->GetArgCount(context) == 0) return true;
+    kernel->ScriptError(context, fault);
+    return false;
+}
+
 }  // namespace
 
 int ScriptAddExp(IScriptContext* context) {
@@ -45,10 +52,7 @@ int ScriptAddExp(IScriptContext* context) {
 int ScriptRoleMaxLevel(IScriptContext* context) {
     IKernel* kernel = KernelOf(context);
     if (kernel == nullptr) return 1;
-    if (kernel->GetArgCount(context) != 0) {
-        kernel->ScriptError(context, "zo_role_max_level argument number error");
-        return 1;
-    }
+    if (!HasNoArguments(kernel, context, "zo_role_max_level argument number error")) return 1;
     if (g_levelSystem == nullptr) return 1;
     ILevelSystem& module = *g_levelSystem;
     kernel->ReturnInt(context, module.GetMaxLevel());
@@ -76,10 +80,7 @@ int ScriptRoleUpgradeExp(IScriptContext* context) {
 int ScriptReloadLevelTable(IScriptContext* context) {
     IKernel* kernel = KernelOf(context);
     if (kernel == nullptr) return 1;
-    if (kernel->GetArgCount(context) != 0) {
-        kernel->ScriptError(context, "zo_reload_level_table argument number error");
-        return 1;
-    }
+    if (!HasNoArguments(kernel, context, "zo_reload_level_table argument number error")) return 1;
     if (g_levelSystem == nullptr) return 1;
     kernel->ReturnBool(context, g_levelSystem->ReloadLevelTable(kernel));
     return 1;

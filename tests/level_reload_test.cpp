@@ -3,6 +3,7 @@
 // players already online follow the new table at their next change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,6 +164,35 @@ TEST(LevelReload, PlayersFollowTheNewTableAtTheirNextGrant) {
             EXPECT_EQ(levelMessages, rises);
         }
     }
+}
+
+// The bundled scenario of a live curve change, on a copy of the bundled
+// resources: the cheaper level is bought at the next grant, the broken file
+// is refused, and the level file is left as it was.
+TEST(LevelReload, LiveCurveScenarioChangesTheCurveAndRestoresTheFile) {
+    testsupport::TempDir dir;
+    for (const char* file : {"Rule/LevelDefine.ini", "Struct/LevelSystem.xml", "Player/Player.lua",
+                             "FarmAFK/FarmAFKC_CalcConsume.lua", "live_curve.lua"})
+        dir.Write(file, testsupport::SourceFile(std::string("resources/") + file));
+    const std::string original = testsupport::TempDir::Read(dir.Path() + kLevelFile);
+    LevelWorld world(dir.Path());
+    world.Start();
+    std::vector<std::string> printed;
+    world.host.SetPrintSink([&](const std::string& line) { printed.push_back(line); });
+
+    ASSERT_TRUE(world.host.RunScenarioFile(dir.Path() + "live_curve.lua")) << world.host.Error();
+
+    EXPECT_EQ(world.Commands(), (std::vector<std::string>{"175,0,10", "50,5,6,10,0"}));
+    EXPECT_EQ(world.transcript().Texts(EventKind::Echo),
+              std::vector<std::string>{
+                  "[Error]LevelSystem::ReloadLevelTable: MaxLevel -5 refused; the level table is kept"});
+    const std::vector<std::string> reloads = {
+        "the new curve: zo_reload_level_table() = true, level 5 -> 6 needs 1200",
+        "MaxLevel -5: zo_reload_level_table() = false, level 5 -> 6 needs 1200",
+        "the original curve again: zo_reload_level_table() = true, level 5 -> 6 needs 1700"};
+    for (const std::string& line : reloads)
+        EXPECT_NE(std::find(printed.begin(), printed.end(), line), printed.end()) << line;
+    EXPECT_EQ(testsupport::TempDir::Read(dir.Path() + kLevelFile), original);
 }
 
 }  // namespace

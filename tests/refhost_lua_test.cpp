@@ -4,6 +4,7 @@
 // scenario API.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -433,6 +434,54 @@ TEST(RefhostLua, ScenarioMistakesStopTheScenarioWithAClearMessage) {
     EXPECT_NE(empty.Error().find("no module is running"), std::string::npos) << empty.Error();
     EXPECT_FALSE(empty.RunScenarioFile(dir.Path() + "missing.lua"));
     EXPECT_FALSE(empty.Start());
+}
+
+// host.write_file and host.read_file reach files below the resource folder
+// only: a name that climbs out, is absolute, or passes through a link that
+// leads out is refused with a message, and nothing is written.
+TEST(RefhostLua, ScenarioFilesStayInsideTheResourceFolder) {
+    testsupport::TempDir outside;
+    testsupport::TempDir dir;
+    std::filesystem::create_symlink(outside.Path(), dir.Path() + "out");
+    dir.Write("Rule/LevelDefine.ini", "[PlayerLevelDefine]\nMaxLevel=3\n");
+    refhost::Host host(dir.Path());
+    StubModule module;
+    host.UseModule(&module);
+    ASSERT_TRUE(host.Start()) << host.Error();
+
+    ASSERT_TRUE(host.RunScenarioText(R"(
+        assert(host.read_file("Rule/LevelDefine.ini") == "[PlayerLevelDefine]\nMaxLevel=3\n")
+        assert(host.read_file("Rule\\Missing.ini") == nil)
+        host.write_file("Rule\\LevelDefine.ini", "[PlayerLevelDefine]\nMaxLevel=4\n")
+        host.write_file("New/Deep/file.txt", "a\0b")
+        assert(host.read_file("New/Deep/file.txt") == "a\0b")
+    )")) << host.Error();
+    EXPECT_EQ(testsupport::TempDir::Read(dir.Path() + "Rule/LevelDefine.ini"),
+              "[PlayerLevelDefine]\nMaxLevel=4\n");
+    EXPECT_EQ(testsupport::TempDir::Read(dir.Path() + "New/Deep/file.txt"), std::string("a\0b", 3));
+
+    const struct {
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"host.write_file('../escaped.txt', 'x')", "leads out of the resource folder"},
+        {"host.write_file('Rule/../../escaped.txt', 'x')", "leads out of the resource folder"},
+        {"host.write_file('..\\\\escaped.txt', 'x')", "leads out of the resource folder"},
+        {"host.write_file('out/escaped.txt', 'x')", "leads out of the resource folder"},
+        {"host.read_file('out/escaped.txt')", "leads out of the resource folder"},
+        {"host.write_file('/tmp/escaped.txt', 'x')", "is absolute"},
+        {"host.write_file('', 'x')", "the file name is empty"},
+        {"host.write_file('Rule', 'x')", "cannot write 'Rule'"},
+        {"host.read_file('Rule')", "cannot read 'Rule'"},
+        {"host.write_file('a.txt')", "host.write_file: argument 2 must be a string"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(host.RunScenarioText(c.code)) << c.code;
+        EXPECT_NE(host.Error().find(c.message), std::string::npos) << c.code << ": " << host.Error();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "../escaped.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "Rule"));
 }
 
 }  // namespace

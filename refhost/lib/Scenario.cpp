@@ -11,6 +11,7 @@
 #include <string>
 
 #include "refhost/lib/Host.h"
+#include "refhost/lib/ResourceFiles.h"
 #include "refhost/lib/ScriptEngine.h"
 
 namespace refhost {
@@ -358,6 +359,32 @@ int UpgradeExp(lua_State* L, Host& host, std::string& error) {
 // print(...): the arguments through tostring, separated by tabs, as one
 // line to the host's print sink. The line is built in a Lua buffer, so the
 // only C++ object is the final copy.
+// host.write_file(path, text): the file below the resource folder.
+int WriteFile(lua_State* L, Host& host, std::string& error) {
+    std::string path, text;
+    if (!TextArg(L, 1, path, "host.write_file", error) || !TextArg(L, 2, text, "host.write_file", error))
+        return -1;
+    if (WriteResourceFile(host.kernel().ResourcePath(), path, text, error)) return 0;
+    error = "host.write_file: " + error;
+    return -1;
+}
+
+// host.read_file(path): the file's content, nil when there is none.
+int ReadFile(lua_State* L, Host& host, std::string& error) {
+    std::string path, text;
+    bool exists = false;
+    if (!TextArg(L, 1, path, "host.read_file", error)) return -1;
+    if (!ReadResourceFile(host.kernel().ResourcePath(), path, text, exists, error)) {
+        error = "host.read_file: " + error;
+        return -1;
+    }
+    if (exists)
+        lua_pushlstring(L, text.data(), text.size());
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
 int Print(lua_State* L) {
     Host* host = static_cast<Host*>(lua_touserdata(L, lua_upvalueindex(1)));
     const int count = lua_gettop(L);
@@ -394,6 +421,7 @@ const Entry kApi[] = {
     {"area", &Api<Area>},             {"add_exp", &Api<AddExp>},
     {"exp_mul", &Api<ExpMul>},        {"level", &Api<Level>},
     {"max_level", &Api<MaxLevel>},    {"upgrade_exp", &Api<UpgradeExp>},
+    {"write_file", &Api<WriteFile>},  {"read_file", &Api<ReadFile>},
 };
 
 int Install(lua_State* L) {
