@@ -11,7 +11,7 @@
 # example --benchmark_filter=VarList.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh libinih-dev libsimpleini-dev libboost-dev
+scripts/install-deps.sh --tests libinih-dev libsimpleini-dev libboost-dev
 
 build=${BENCH_BUILD_DIR:-build/bench}
 programs=(varlist_bench ini_bench text_convert_bench addexp_bench)

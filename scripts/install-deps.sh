@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Quiet and
-# idempotent: when everything is present it changes nothing and asks no
-# network. Extra package names may be given as arguments.
+# Installs the Debian packages a build needs: those of the library and
+# levelhost, and with --tests those of the tests and benchmarks too. Extra
+# package names may follow. Idempotent: when everything is present it changes
+# nothing and asks no network; otherwise it says in one line what it installs.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libtinyxml-dev libicu-dev liblua5.4-dev
-          libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind "$@")
+packages=(build-essential cmake pkg-config libtinyxml-dev libicu-dev liblua5.4-dev)
+if [ "${1:-}" = "--tests" ]; then
+  shift
+  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind)
+fi
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
@@ -13,6 +18,7 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+echo "install-deps: installing ${missing[*]} (apt-get, once)" >&2
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive

@@ -5,7 +5,7 @@
 # benchmark (which needs the benchmarks' baseline libraries to build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh libinih-dev libsimpleini-dev libboost-dev
+scripts/install-deps.sh --tests libinih-dev libsimpleini-dev libboost-dev
 build=${BUILD_DIR:-build/test}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DLEVELMODULE_SANITIZE=ON -DLEVELMODULE_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
