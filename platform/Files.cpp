@@ -45,12 +45,13 @@ int CreateTemporary(const std::string& target, std::string& name) {
     return -1;
 }
 
+char NativeChar(char c) { return c == '\\' ? '/' : c; }
+
 }  // namespace
 
 std::string NativePath(const char* path) {
     std::string native = path ? path : "";
-    for (char& c : native)
-        if (c == '\\') c = '/';
+    for (char& c : native) c = NativeChar(c);
     return native;
 }
 
@@ -64,6 +65,19 @@ int OpenRegularFile(const char* path, int flags) {
         return -1;
     }
     return fd;
+}
+
+std::string_view NativePathView(const char* path, char* buffer, size_t size, std::string& spill) {
+    if (path == nullptr) return {};
+    size_t length = 0;
+    for (; path[length] != 0; ++length) {
+        if (length == size) {
+            spill = NativePath(path);
+            return spill;
+        }
+        buffer[length] = NativeChar(path[length]);
+    }
+    return std::string_view(buffer, length);
 }
 
 FILE* OpenFile(const char* path, const char* mode) {

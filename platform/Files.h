@@ -9,6 +9,7 @@
 // the file between the check and the use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,11 @@ std::string NativePath(const char* path);
 // 0666 before umask for a file it creates); -1 when it cannot be opened or
 // is not a regular file. The descriptor it returns is blocking as usual.
 int OpenRegularFile(const char* path, int flags);
+
+// NativePath written into `buffer` when it fits (no heap for paths of a
+// usual length), else into `spill`. The view stays valid while `buffer` and
+// `spill` live unchanged. A null path gives "".
+std::string_view NativePathView(const char* path, char* buffer, size_t size, std::string& spill);
 
 // The same as a stdio stream; `mode` is one of fopen's: "r", "w", "a", each
 // with "+" and "b" as fopen takes them. Null when it cannot be opened.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Utility/IniFile.h"
+#include "Utility/TextConvert.h"
 #include "Utility/VarList.h"
 #include "tests/level_fixture.h"
 #include "tests/support/TempDir.h"
@@ -233,7 +234,7 @@ TEST(BadInput, GrantsToObjectsThatDoNotExistChangeNothing) {
     ASSERT_TRUE(world.kernel().DestroyObject(gone));
     const ObjectId ids[] = {ObjectId(), gone, ObjectId{999, 1}, ObjectId{1, 999}};
     for (const ObjectId& id : ids) {
-        SCOPED_TRACE(refhost::ObjectText(id));
+        SCOPED_TRACE(ObjectToString(id));
         const size_t objects = world.kernel().ObjectCount();
         world.transcript().Clear();
         world.api().AddExp(&world.kernel(), id, 50, 0);

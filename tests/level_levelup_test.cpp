@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Utility/TextConvert.h"
 #include "tests/level_fixture.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST(LevelUp, ExperienceBuysAsManyLevelsAsItReaches) {
             std::vector<std::string> runs = world.ScriptRuns();
             if (c.leveled) {
                 EXPECT_EQ(levelUps, std::vector<std::string>{"2001(1):" + levelText});
-                EXPECT_EQ(runs, std::vector<std::string>{refhost::ObjectText(player) + "," +
+                EXPECT_EQ(runs, std::vector<std::string>{ObjectToString(player) + "," +
                                                          std::to_string(c.level) + "," + levelText});
                 for (const auto& event : world.transcript().OfKind(refhost::EventKind::RunScript)) {
                     EXPECT_EQ(event.function, "on_levelup");

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Utility/TextConvert.h"
 #include "Utility/VarList.h"
 #include "tests/level_fixture.h"
 #include "tests/support/AllocationCounter.h"
@@ -157,7 +158,7 @@ private:
         const int32_t exp = Int(player.id, "PlayerExp");
         const int32_t level = Int(player.id, "Level");
         const int32_t need = static_cast<int32_t>(world_.api().GetUpgradeExp(level));
-        const std::string where = "player " + refhost::ObjectText(player.id) + " from level " +
+        const std::string where = "player " + ObjectToString(player.id) + " from level " +
                                   std::to_string(levelBefore) + " and experience " +
                                   std::to_string(expBefore) + " granted " + std::to_string(amount);
         EXPECT_GE(exp, 0) << where;

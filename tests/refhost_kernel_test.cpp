@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Utility/TextConvert.h"
 #include "Utility/VarList.h"
 #include "refhost/lib/Kernel.h"
 #include "refhost/lib/Siblings.h"
@@ -59,11 +60,11 @@ int RecordClassIndexEarly(IKernel*, const ObjectId&, const ObjectId&, const IVar
     return 1;
 }
 int RecordCreate(IKernel*, const ObjectId& self, const ObjectId& sender, const IVarList&) {
-    g_calls.push_back("create " + refhost::ObjectText(self) + " by " + refhost::ObjectText(sender));
+    g_calls.push_back("create " + ObjectToString(self) + " by " + ObjectToString(sender));
     return 1;
 }
 int RecordLoad(IKernel*, const ObjectId& self, const ObjectId&, const IVarList&) {
-    g_calls.push_back("load " + refhost::ObjectText(self));
+    g_calls.push_back("load " + ObjectToString(self));
     return 1;
 }
 
@@ -87,7 +88,7 @@ TEST(RefhostKernel, ClassCreationFiresCallbacksByPriorityWithTheClassIndex) {
     EXPECT_TRUE(kernel.NewObject("nosuchclass").IsNull());
     EXPECT_FALSE(kernel.LoadObject(ObjectId{99, 99}));
 
-    const std::string id = refhost::ObjectText(player);
+    const std::string id = ObjectToString(player);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"early 2 of 1", "late 2", "create " + id + " by 0.0",
                                                  "load " + id}));
 }
@@ -241,7 +242,7 @@ TEST(RefhostKernel, DataItemsAreTypedAndRecordedInTheTranscript) {
     EXPECT_FALSE(k.RemoveData(w.obj, "Reason"));
     EXPECT_EQ(k.QueryDataInt(w.obj, "Reason"), 0);
 
-    const std::string id = refhost::ObjectText(w.obj);
+    const std::string id = ObjectToString(w.obj);
     EXPECT_EQ(w.kernel.GetTranscript().JsonLines(),
               (std::vector<std::string>{
                   R"({"event":"data","object":")" + id + R"(","name":"Reason","op":"add","value":0})",
@@ -361,7 +362,7 @@ int g_rewrites = 0;  // how many more writes the handler makes
 
 int OnChange(IKernel* kernel, const ObjectId& self, const char* property, const VarValue& old) {
     const double oldValue = old.Type() == VTYPE_FLOAT ? old.value.floatValue : old.value.intValue;
-    g_deliveries.push_back({refhost::ObjectText(self), property, old.Type(), oldValue,
+    g_deliveries.push_back({ObjectToString(self), property, old.Type(), oldValue,
                             kernel->QueryInt(self, property)});
     if (g_rewrites > 0 && old.Type() == VTYPE_INT) {
         --g_rewrites;
@@ -405,7 +406,7 @@ TEST(RefhostKernel, EveryWriteOfAWatchedPropertyIsDeliveredWithTheOldValue) {
     w.k.SetString(w.obj, "S", "not watched");
     EXPECT_FALSE(w.k.SetInt(w.obj, "F", 1));  // refused writes deliver nothing
 
-    const std::string id = refhost::ObjectText(w.obj);
+    const std::string id = ObjectToString(w.obj);
     const std::vector<std::tuple<std::string, int, double, int32_t>> expected = {
         {"I", VTYPE_INT, 0, 5}, {"I", VTYPE_INT, 5, 8}, {"I", VTYPE_INT, 8, 8},
         {"F", VTYPE_FLOAT, 0, 0}, {"I", VTYPE_INT, 8, 1},
@@ -475,7 +476,7 @@ TEST(RefhostKernel, TranscriptRecordsKernelEffectsButNotHostWrites) {
     w.k.Echo("not recorded");
     kernel.GetTranscript().SetEnabled(true);
 
-    const std::string id = refhost::ObjectText(w.obj);
+    const std::string id = ObjectToString(w.obj);
     const std::string command = R"(,"sender":")" + id + R"(","args":[175,1.5,"-1.2","x"]})";
     EXPECT_EQ(kernel.GetTranscript().JsonLines(),
               (std::vector<std::string>{
@@ -500,12 +501,29 @@ TEST(RefhostKernel, CallLogKeepsTheOrderAndTheKeyArguments) {
     w.k.QueryInt(w.obj, "I");
     w.k.AddProperty(w.classIndex, "Extra", VTYPE_FLOAT, true, "desc");
     w.kernel.HostSet(w.obj, "I", Value::Int(1));  // not an IKernel call
-    const std::string id = refhost::ObjectText(w.obj);
+    const std::string id = ObjectToString(w.obj);
     EXPECT_EQ(w.kernel.CallLogTexts(),
               (std::vector<std::string>{"SetInt " + id + " I 5", "IncInt " + id + " I -2",
                                         "QueryInt " + id + " I",
                                         "AddProperty " + std::to_string(w.classIndex) +
                                             " Extra 3 1 desc"}));
+    // Each kind of argument in its text form; a list adds one text per entry.
+    w.kernel.ClearCallLog();
+    CVarList args;
+    args.AddInt(50);
+    args.AddString("x");
+    w.k.SetFloat(w.obj, "Extra", 2.5f);
+    w.k.AddVisibleProperty(w.classIndex, "Seen", VTYPE_INT, nullptr, false, true, false, "");
+    w.k.FindPubSpace(u"\u533A");
+    w.k.QueryPubRecordInt(4294967295u, "R", 7, 0);
+    w.k.Command(w.obj, ObjectId(), args);
+    EXPECT_EQ(w.kernel.CallLogTexts(),
+              (std::vector<std::string>{"SetFloat " + id + " Extra 2.5",
+                                        "AddVisibleProperty " + std::to_string(w.classIndex) +
+                                            " Seen 2 (null) 0 1 0 ",
+                                        "FindPubSpace \xE5\x8C\xBA",
+                                        "QueryPubRecordInt 4294967295 R 7 0",
+                                        "Command " + id + " 0.0 50 \"x\""}));
     w.kernel.ClearCallLog();
     w.kernel.EnableCallLog(false);
     w.k.SetInt(w.obj, "I", 5);
@@ -531,7 +549,7 @@ TEST(RefhostKernel, CreateObjectMakesAChildOfTheConfiguredClass) {
     EXPECT_TRUE(w.k.CreateObject(w.obj, nullptr).IsNull());
     EXPECT_TRUE(w.k.CreateObject(ObjectId{88, 1}, "thing").IsNull());
     EXPECT_EQ(g_calls.size(), 2u);
-    EXPECT_EQ(g_calls[0], "create " + refhost::ObjectText(byConfig) + " by " + refhost::ObjectText(w.obj));
+    EXPECT_EQ(g_calls[0], "create " + ObjectToString(byConfig) + " by " + ObjectToString(w.obj));
 
     EXPECT_TRUE(w.k.Exists(byConfig));
     EXPECT_TRUE(w.kernel.DestroyObject(byConfig));

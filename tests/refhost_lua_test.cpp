@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Utility/TextConvert.h"
 #include "Utility/VarList.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/Kernel.h"
@@ -145,7 +146,7 @@ TEST(RefhostLua, RunScriptConvertsArgumentsAndResultsByType) {
     CVarList results;
     ASSERT_TRUE(w.k.RunScript("Conv.lua", "objects", args, 5, &results));
     ASSERT_EQ(results.GetCount(), 5u);
-    EXPECT_EQ(std::string(results.StringVal(0)), refhost::ObjectText(w.obj));
+    EXPECT_EQ(std::string(results.StringVal(0)), ObjectToString(w.obj));
     EXPECT_STREQ(results.StringVal(1), "-1.-2147483648");
     EXPECT_EQ(results.IntVal(2), 1);  // two userdata of one id are equal
     EXPECT_EQ(results.IntVal(3), 0);
@@ -337,7 +338,7 @@ struct StubModule final : ILevelSystem {
         return critical->RegisterCriticalFunc(k, OnExp, "Stub::C_OnExp");
     }
     bool AddExp(IKernel*, const ObjectId& p, int32_t amount, ExpReason reason) override {
-        calls.push_back("AddExp " + refhost::ObjectText(p) + " " + std::to_string(amount) + " " +
+        calls.push_back("AddExp " + ObjectToString(p) + " " + std::to_string(amount) + " " +
                         std::to_string(reason));
         return amount > 0;
     }

@@ -1,7 +1,6 @@
-// The kernel's modules, classes, class callbacks, objects, declarations,
-// messages, commands and the call log.
+// The kernel's modules, classes, class callbacks, objects, messages and
+// commands.
 #include <algorithm>
-#include <cstdio>
 
 #include "Utility/VarList.h"
 #include "refhost/lib/KernelImpl.h"
@@ -23,42 +22,12 @@ const RecordDecl* ClassInfo::FindRecord(const std::string& recordName) const {
     return nullptr;
 }
 
-std::string KernelCall::Text() const {
-    std::string out = op;
-    for (const std::string& arg : args) out += " " + arg;
-    return out;
-}
-
-std::string LogText(const char* text) { return text == nullptr ? "(null)" : text; }
-std::string LogText(const char16_t* text) {
-    return text == nullptr ? "(null)" : Utf16ToUtf8(text);
-}
-std::string LogText(const ObjectId& id) { return ObjectText(id); }
-std::string LogInt(int64_t value) { return std::to_string(value); }
-std::string LogFloat(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-std::string LogBool(bool value) { return value ? "1" : "0"; }
-
 Kernel::Kernel(std::string resourcePath)
     : impl_(std::make_unique<Impl>()), resourcePath_(std::move(resourcePath)) {
     scripts_ = std::make_unique<ScriptEngine>(*this);
 }
 
 Kernel::~Kernel() = default;
-
-void Kernel::LogCall(const char* op, std::vector<std::string> args) {
-    callLog_.push_back(KernelCall{op, std::move(args)});
-}
-
-std::vector<std::string> Kernel::CallLogTexts() const {
-    std::vector<std::string> out;
-    out.reserve(callLog_.size());
-    for (const KernelCall& call : callLog_) out.push_back(call.Text());
-    return out;
-}
 
 // ---- Modules -------------------------------------------------------------------
 
@@ -69,7 +38,7 @@ void Kernel::RegisterModule(const std::string& name, IModule* module) {
 void Kernel::UnregisterModule(const std::string& name) { impl_->modules.erase(name); }
 
 IModule* Kernel::FindLogicModule(const char* name) {
-    if (callLogEnabled_) LogCall("FindLogicModule", {LogText(name)});
+    calls_.Add("FindLogicModule", name);
     if (name == nullptr) return nullptr;
     auto it = impl_->modules.find(name);
     return it == impl_->modules.end() ? nullptr : it->second;
@@ -79,9 +48,7 @@ IModule* Kernel::FindLogicModule(const char* name) {
 
 bool Kernel::AddClassCallback(const char* className, const char* event, ClassCallback callback,
                               int priority) {
-    if (callLogEnabled_) {
-        LogCall("AddClassCallback", {LogText(className), LogText(event), LogInt(priority)});
-    }
+    calls_.Add("AddClassCallback", className, event, priority);
     if (className == nullptr || event == nullptr || callback == nullptr || *className == 0 ||
         *event == 0) {
         return false;
@@ -133,151 +100,6 @@ const ClassInfo* Kernel::FindClass(const char* name) const { return GetClass(Cla
 const ClassInfo* Kernel::GetClass(int classIndex) const {
     ClassData* data = impl_->Class(classIndex);
     return data == nullptr ? nullptr : &data->info;
-}
-
-// ---- Declarations ---------------------------------------------------------------
-
-void Kernel::RefuseDeclaration(const std::string& name, unsigned ops) {
-    impl_->refusals[name] |= ops;
-}
-
-void Kernel::ClearRefusals() { impl_->refusals.clear(); }
-
-bool Kernel::DeclareProperty(int classIndex, const char* name, int type, bool save, int saveMode,
-                             bool visible, const char* visibleName, bool isPublic,
-                             bool isPrivate, const char* description) {
-    ClassData* cls = impl_->Class(classIndex);
-    if (cls == nullptr || name == nullptr || *name == 0 || !IsStorableType(type)) return false;
-    if (saveMode != 0 && saveMode != 2 && saveMode != 3) return false;
-    if (impl_->Refused(name, kRefuseProperty)) return false;
-    if (cls->propertyIndex.count(name) != 0 || cls->recordIndex.count(name) != 0) return false;
-    PropertyDecl decl;
-    decl.name = name;
-    decl.type = type;
-    decl.save = save || saveMode != 0;
-    decl.saveMode = saveMode;
-    decl.visible = visible;
-    decl.isPublic = isPublic;
-    decl.isPrivate = isPrivate;
-    decl.visibleName = visibleName == nullptr ? "" : visibleName;
-    decl.description = description == nullptr ? "" : description;
-    cls->propertyIndex.emplace(cls->Intern(name), static_cast<int>(cls->info.properties.size()));
-    cls->info.properties.push_back(std::move(decl));
-    return true;
-}
-
-bool Kernel::DeclareRecord(int classIndex, const char* name, int cols, int maxRows, bool save,
-                           int saveMode) {
-    ClassData* cls = impl_->Class(classIndex);
-    if (cls == nullptr || name == nullptr || *name == 0) return false;
-    if (cols < 1 || cols > 256 || maxRows < 1) return false;
-    if (saveMode != 0 && saveMode != 2) return false;
-    if (impl_->Refused(name, kRefuseRecord)) return false;
-    if (cls->recordIndex.count(name) != 0 || cls->propertyIndex.count(name) != 0) return false;
-    RecordDecl decl;
-    decl.name = name;
-    decl.cols = cols;
-    decl.maxRows = maxRows;
-    decl.save = save || saveMode != 0;
-    decl.saveMode = saveMode;
-    decl.colTypes.assign(cols, VTYPE_NONE);
-    cls->recordIndex.emplace(cls->Intern(name), static_cast<int>(cls->info.records.size()));
-    cls->info.records.push_back(std::move(decl));
-    return true;
-}
-
-bool Kernel::AddProperty(int classIndex, const char* name, int type, bool save,
-                         const char* description) {
-    if (callLogEnabled_) {
-        LogCall("AddProperty", {LogInt(classIndex), LogText(name), LogInt(type), LogBool(save),
-                                LogText(description)});
-    }
-    return DeclareProperty(classIndex, name, type, save, 0, false, "", false, false, description);
-}
-
-bool Kernel::AddVisibleProperty(int classIndex, const char* name, int type,
-                                const char* visibleName, bool isPublic, bool isPrivate, bool save,
-                                const char* description) {
-    if (callLogEnabled_) {
-        LogCall("AddVisibleProperty",
-                {LogInt(classIndex), LogText(name), LogInt(type), LogText(visibleName),
-                 LogBool(isPublic), LogBool(isPrivate), LogBool(save), LogText(description)});
-    }
-    return DeclareProperty(classIndex, name, type, save, 0, true, visibleName, isPublic, isPrivate,
-                           description);
-}
-
-bool Kernel::AddPropertyWithSaveMode(int classIndex, const char* name, int type, int saveMode,
-                                     const char* description) {
-    if (callLogEnabled_) {
-        LogCall("AddPropertyWithSaveMode", {LogInt(classIndex), LogText(name), LogInt(type),
-                                            LogInt(saveMode), LogText(description)});
-    }
-    if (saveMode != 2 && saveMode != 3) return false;
-    return DeclareProperty(classIndex, name, type, true, saveMode, false, "", false, false,
-                           description);
-}
-
-bool Kernel::AddVisiblePropertyWithSaveMode(int classIndex, const char* name, int type,
-                                            const char* visibleName, bool isPublic,
-                                            bool isPrivate, int saveMode,
-                                            const char* description) {
-    if (callLogEnabled_) {
-        LogCall("AddVisiblePropertyWithSaveMode",
-                {LogInt(classIndex), LogText(name), LogInt(type), LogText(visibleName),
-                 LogBool(isPublic), LogBool(isPrivate), LogInt(saveMode), LogText(description)});
-    }
-    if (saveMode != 2 && saveMode != 3) return false;
-    return DeclareProperty(classIndex, name, type, true, saveMode, true, visibleName, isPublic,
-                           isPrivate, description);
-}
-
-bool Kernel::AddRecord(int classIndex, const char* name, int cols, int maxRows, bool save) {
-    if (callLogEnabled_) {
-        LogCall("AddRecord",
-                {LogInt(classIndex), LogText(name), LogInt(cols), LogInt(maxRows), LogBool(save)});
-    }
-    return DeclareRecord(classIndex, name, cols, maxRows, save, 0);
-}
-
-bool Kernel::AddRecordWithSaveMode(int classIndex, const char* name, int cols, int maxRows,
-                                   int saveMode) {
-    if (callLogEnabled_) {
-        LogCall("AddRecordWithSaveMode", {LogInt(classIndex), LogText(name), LogInt(cols),
-                                          LogInt(maxRows), LogInt(saveMode)});
-    }
-    if (saveMode != 2) return false;
-    return DeclareRecord(classIndex, name, cols, maxRows, true, saveMode);
-}
-
-bool Kernel::SetRecordColType(int classIndex, const char* name, int col, int type) {
-    if (callLogEnabled_) {
-        LogCall("SetRecordColType", {LogInt(classIndex), LogText(name), LogInt(col), LogInt(type)});
-    }
-    ClassData* cls = impl_->Class(classIndex);
-    if (cls == nullptr || name == nullptr || !IsStorableType(type)) return false;
-    if (impl_->Refused(name, kRefuseColumnType)) return false;
-    auto it = cls->recordIndex.find(name);
-    if (it == cls->recordIndex.end()) return false;
-    RecordDecl& decl = cls->info.records[it->second];
-    if (col < 0 || col >= decl.cols) return false;
-    decl.colTypes[col] = type;
-    return true;
-}
-
-bool Kernel::SetRecordVisible(int classIndex, const char* name, const char* visibleName) {
-    if (callLogEnabled_) {
-        LogCall("SetRecordVisible", {LogInt(classIndex), LogText(name), LogText(visibleName)});
-    }
-    ClassData* cls = impl_->Class(classIndex);
-    if (cls == nullptr || name == nullptr) return false;
-    if (impl_->Refused(name, kRefuseVisible)) return false;
-    auto it = cls->recordIndex.find(name);
-    if (it == cls->recordIndex.end()) return false;
-    RecordDecl& decl = cls->info.records[it->second];
-    decl.visible = true;
-    decl.visibleName = visibleName == nullptr ? "" : visibleName;
-    return true;
 }
 
 // ---- Objects --------------------------------------------------------------------
@@ -335,7 +157,7 @@ ObjectId Kernel::CreateScene(const char* className) {
 }
 
 ObjectId Kernel::GetScene() {
-    if (callLogEnabled_) LogCall("GetScene", {});
+    calls_.Add("GetScene");
     return scene_;
 }
 
@@ -344,7 +166,7 @@ void Kernel::DefineConfig(const std::string& config, const std::string& classNam
 }
 
 ObjectId Kernel::CreateObject(const ObjectId& parent, const char* config) {
-    if (callLogEnabled_) LogCall("CreateObject", {LogText(parent), LogText(config)});
+    calls_.Add("CreateObject", parent, config);
     if (config == nullptr || *config == 0) return ObjectId();
     if (!parent.IsNull() && impl_->Find(parent) == nullptr) return ObjectId();
     auto it = impl_->configs.find(config);
@@ -353,58 +175,35 @@ ObjectId Kernel::CreateObject(const ObjectId& parent, const char* config) {
 }
 
 bool Kernel::Exists(const ObjectId& obj) {
-    if (callLogEnabled_) LogCall("Exists", {LogText(obj)});
+    calls_.Add("Exists", obj);
     return impl_->Find(obj) != nullptr;
 }
 
 // ---- Messages and commands ------------------------------------------------------
 
 void Kernel::Echo(const char* text) {
-    if (callLogEnabled_) LogCall("Echo", {LogText(text)});
-    if (!transcript_.Enabled()) return;
-    Event event;
-    event.kind = EventKind::Echo;
-    event.text = text == nullptr ? "" : text;
-    transcript_.Record(std::move(event));
+    calls_.Add("Echo", text);
+    transcript_.RecordText(EventKind::Echo, text);
 }
 
 void Kernel::Trace(const char* text) {
-    if (callLogEnabled_) LogCall("Trace", {LogText(text)});
-    if (!transcript_.Enabled()) return;
-    Event event;
-    event.kind = EventKind::Trace;
-    event.text = text == nullptr ? "" : text;
-    transcript_.Record(std::move(event));
+    calls_.Add("Trace", text);
+    transcript_.RecordText(EventKind::Trace, text);
 }
 
 bool Kernel::Command(const ObjectId& target, const ObjectId& sender, const IVarList& args) {
-    if (callLogEnabled_) {
-        std::vector<std::string> logArgs{LogText(target), LogText(sender)};
-        for (uint64_t k = 0; k < args.GetCount(); ++k) {
-            logArgs.push_back(Value::FromList(args, k).ToText());
-        }
-        LogCall("Command", std::move(logArgs));
-    }
-    if (transcript_.Enabled()) {
-        Event event;
-        event.kind = EventKind::Command;
-        event.object = target;
-        event.sender = sender;
-        for (uint64_t k = 0; k < args.GetCount(); ++k) {
-            event.args.push_back(Value::FromList(args, k));
-        }
-        transcript_.Record(std::move(event));
-    }
+    calls_.Add("Command", target, sender, args);
+    transcript_.RecordCommand(target, sender, args);
     return impl_->Find(target) != nullptr;
 }
 
 const char* Kernel::GetResourcePath() {
-    if (callLogEnabled_) LogCall("GetResourcePath", {});
+    calls_.Add("GetResourcePath");
     return resourcePath_.c_str();
 }
 
 bool Kernel::CheckGuildName(const char16_t* name) {
-    if (callLogEnabled_) LogCall("CheckGuildName", {LogText(name)});
+    calls_.Add("CheckGuildName", name);
     if (name == nullptr || name[0] == 0) return false;
     size_t length = 0;
     for (; name[length] != 0; ++length) {

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "host/IKernel.h"
+#include "refhost/lib/KernelCallLog.h"
 #include "refhost/lib/Transcript.h"
 #include "refhost/lib/Value.h"
 
@@ -42,7 +43,8 @@ namespace refhost {
 
 class ScriptEngine;
 
-// A property as its class declared it.
+// A property as its class declared it; also what each of the four
+// AddProperty forms asks the kernel to declare.
 struct PropertyDecl {
     std::string name;
     int type = VTYPE_NONE;
@@ -86,15 +88,6 @@ struct DateTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
-};
-
-// One IKernel call in the call log: the operation's name and its key
-// arguments as text (objects "1.2", wide text as UTF-8, floats as %g,
-// bools as 0/1). Text() joins them with single blanks: "IncInt 1.2 PlayerExp 5".
-struct KernelCall {
-    std::string op;
-    std::vector<std::string> args;
-    std::string Text() const;
 };
 
 // Told of every write of a property that carries a watch id (the critical
@@ -223,11 +216,11 @@ public:
     // ---- Transcript, call log, clock, resource path --------------------------
     Transcript& GetTranscript() { return transcript_; }
     // Off by default; when on, every IKernel call is appended to the log.
-    void EnableCallLog(bool enabled) { callLogEnabled_ = enabled; }
-    const std::vector<KernelCall>& CallLog() const { return callLog_; }
+    void EnableCallLog(bool enabled) { calls_.SetEnabled(enabled); }
+    const std::vector<KernelCall>& CallLog() const { return calls_.Calls(); }
     // The texts of the logged calls, in order.
-    std::vector<std::string> CallLogTexts() const;
-    void ClearCallLog() { callLog_.clear(); }
+    std::vector<std::string> CallLogTexts() const { return calls_.Texts(); }
+    void ClearCallLog() { calls_.Clear(); }
     // The clock GetNowDateTime reads; the local system time by default.
     void SetClock(std::function<DateTime()> clock);
     void SetFixedDateTime(const DateTime& when);
@@ -352,22 +345,18 @@ public:
     struct Impl;  // defined in KernelImpl.h
 
 private:
-    void LogCall(const char* op, std::vector<std::string> args);
     // The one path of every property write: type check, the write, the set
     // event (when `record`), then the watch delivery with the old value.
     bool WriteProperty(const ObjectId& obj, const char* name, const Value& value, bool record);
     bool WriteInt(const ObjectId& obj, const char* name, int32_t value, bool increment,
                   bool record);
-    void RecordSet(const ObjectId& obj, const char* name, const Value& value);
-    void RecordData(const ObjectId& obj, const char* name, const char* op, const Value& value);
     bool WriteData(const ObjectId& obj, const char* name, const Value& value);
     void FireCallbacks(const std::string& className, const char* event, const ObjectId& self,
                        const ObjectId& sender, const IVarList& args);
-    bool DeclareProperty(int classIndex, const char* name, int type, bool save, int saveMode,
-                         bool visible, const char* visibleName, bool isPublic, bool isPrivate,
-                         const char* description);
-    bool DeclareRecord(int classIndex, const char* name, int cols, int maxRows, bool save,
-                       int saveMode);
+    // The checks and the declaration shared by the AddProperty and AddRecord
+    // forms; `decl.save` is set when a save mode is given.
+    bool DeclareProperty(int classIndex, PropertyDecl decl);
+    bool DeclareRecord(int classIndex, RecordDecl decl);
 
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<ScriptEngine> scripts_;
@@ -375,8 +364,7 @@ private:
     std::string resourcePath_;
     ObjectId scene_;
     PropertyWatcher* watcher_ = nullptr;
-    bool callLogEnabled_ = false;
-    std::vector<KernelCall> callLog_;
+    KernelCallLog calls_;
     std::function<DateTime()> clock_;
 };
 

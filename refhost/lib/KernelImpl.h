@@ -1,4 +1,7 @@
-// The reference kernel's inner state, shared by its source files only.
+// The reference kernel's inner state, shared by its source files only: one
+// unit per store (KernelProperties, KernelData, KernelRecords,
+// KernelPubSpaces), the declarations (KernelDeclarations), scripts
+// (KernelScripts), and classes, objects and messages (Kernel.cpp).
 //
 // Classes own their declarations and the hash maps from property and record
 // names to their slot indices; names are kept in a deque so the string_view
@@ -140,12 +143,7 @@ Value* Cell(Rows& rows, const std::vector<int>& colTypes, int row, int col);
 // Appends (row -1) or inserts a row of defaults; the new index or -1.
 int InsertRow(Rows& rows, const std::vector<int>& colTypes, int maxRows, int row);
 
-// Call-log argument texts.
-std::string LogText(const char* text);
-std::string LogText(const char16_t* text);
-std::string LogText(const ObjectId& id);
-std::string LogInt(int64_t value);
-std::string LogFloat(float value);
-std::string LogBool(bool value);
+// What a typed wide-text read answers for a missing or mistyped value.
+inline constexpr char16_t kEmptyWide[] = u"";
 
 }  // namespace refhost

@@ -38,44 +38,29 @@ ScriptCallContext* AsCall(IScriptContext* context) {
 // ---- Scripts --------------------------------------------------------------------
 
 bool Kernel::DeclareFunction(const char* name, ScriptFunction func) {
-    if (callLogEnabled_) LogCall("DeclareFunction", {LogText(name)});
+    calls_.Add("DeclareFunction", name);
     return scripts_->Declare(name, func);
 }
 
 bool Kernel::LoadScript(const char* file) {
-    if (callLogEnabled_) LogCall("LoadScript", {LogText(file)});
+    calls_.Add("LoadScript", file);
     return scripts_->Load(file);
 }
 
 bool Kernel::FindScript(const char* file) {
-    if (callLogEnabled_) LogCall("FindScript", {LogText(file)});
+    calls_.Add("FindScript", file);
     return scripts_->IsLoaded(file);
 }
 
 bool Kernel::FindScriptFunc(const char* file, const char* function) {
-    if (callLogEnabled_) LogCall("FindScriptFunc", {LogText(file), LogText(function)});
+    calls_.Add("FindScriptFunc", file, function);
     return scripts_->HasFunction(file, function);
 }
 
 bool Kernel::RunScript(const char* file, const char* function, const IVarList& args,
                        int resultCount, IVarList* results) {
-    if (callLogEnabled_) {
-        std::vector<std::string> logArgs{LogText(file), LogText(function)};
-        for (uint64_t k = 0; k < args.GetCount(); ++k) {
-            logArgs.push_back(Value::FromList(args, k).ToText());
-        }
-        LogCall("RunScript", std::move(logArgs));
-    }
-    if (transcript_.Enabled()) {
-        Event event;
-        event.kind = EventKind::RunScript;
-        event.file = file == nullptr ? "" : file;
-        event.function = function == nullptr ? "" : function;
-        for (uint64_t k = 0; k < args.GetCount(); ++k) {
-            event.args.push_back(Value::FromList(args, k));
-        }
-        transcript_.Record(std::move(event));
-    }
+    calls_.Add("RunScript", file, function, args);
+    transcript_.RecordRunScript(file, function, args);
     return scripts_->Run(file, function, args, resultCount, results);
 }
 
@@ -107,45 +92,41 @@ bool Kernel::LoadScriptText(const char* file, const std::string& code) {
 // ---- Script-call context --------------------------------------------------------
 
 void Kernel::ScriptError(IScriptContext* context, const char* message) {
-    if (callLogEnabled_) LogCall("ScriptError", {LogText(message)});
+    calls_.Add("ScriptError", message);
     (void)context;
-    if (!transcript_.Enabled()) return;
-    Event event;
-    event.kind = EventKind::ScriptError;
-    event.text = message == nullptr ? "" : message;
-    transcript_.Record(std::move(event));
+    transcript_.RecordText(EventKind::ScriptError, message);
 }
 
 int Kernel::GetArgCount(IScriptContext* context) {
-    if (callLogEnabled_) LogCall("GetArgCount", {});
+    calls_.Add("GetArgCount");
     return context == nullptr ? 0 : AsCall(context)->ArgCount();
 }
 
 bool Kernel::IsArgInt(IScriptContext* context, int index) {
-    if (callLogEnabled_) LogCall("IsArgInt", {LogInt(index)});
+    calls_.Add("IsArgInt", index);
     return context != nullptr && AsCall(context)->ArgIsInt(index);
 }
 
 bool Kernel::IsArgObject(IScriptContext* context, int index) {
-    if (callLogEnabled_) LogCall("IsArgObject", {LogInt(index)});
+    calls_.Add("IsArgObject", index);
     return context != nullptr && AsCall(context)->Arg(index).type == VTYPE_OBJECT;
 }
 
 int32_t Kernel::ArgInt(IScriptContext* context, int index) {
-    if (callLogEnabled_) LogCall("ArgInt", {LogInt(index)});
+    calls_.Add("ArgInt", index);
     if (context == nullptr || !AsCall(context)->ArgIsInt(index)) return 0;
     return AsCall(context)->Arg(index).AsInt();
 }
 
 ObjectId Kernel::ArgObject(IScriptContext* context, int index) {
-    if (callLogEnabled_) LogCall("ArgObject", {LogInt(index)});
+    calls_.Add("ArgObject", index);
     if (context == nullptr) return ObjectId();
     const Value value = AsCall(context)->Arg(index);
     return value.type == VTYPE_OBJECT ? value.o : ObjectId();
 }
 
 void Kernel::ReturnBool(IScriptContext* context, bool value) {
-    if (callLogEnabled_) LogCall("ReturnBool", {LogBool(value)});
+    calls_.Add("ReturnBool", value);
     if (context == nullptr) return;
     Value result;
     result.type = VTYPE_BOOL;
@@ -154,7 +135,7 @@ void Kernel::ReturnBool(IScriptContext* context, bool value) {
 }
 
 void Kernel::ReturnInt(IScriptContext* context, int32_t value) {
-    if (callLogEnabled_) LogCall("ReturnInt", {LogInt(value)});
+    calls_.Add("ReturnInt", value);
     if (context != nullptr) AsCall(context)->AddResult(Value::Int(value));
 }
 
@@ -207,7 +188,7 @@ void Kernel::SetFixedDateTime(const DateTime& when) {
 void Kernel::UseSystemClock() { clock_ = nullptr; }
 
 void Kernel::GetNowDateTime(float& date, float& time) {
-    if (callLogEnabled_) LogCall("GetNowDateTime", {});
+    calls_.Add("GetNowDateTime");
     const DateTime now = clock_ ? clock_() : SystemNow();
     date = static_cast<float>(DaysFromCivil(now.year, now.month, now.day));
     const int seconds = now.hour * 3600 + now.minute * 60 + now.second;
@@ -215,7 +196,7 @@ void Kernel::GetNowDateTime(float& date, float& time) {
 }
 
 void Kernel::DecodeDate(float date, int& year, int& month, int& day) {
-    if (callLogEnabled_) LogCall("DecodeDate", {LogFloat(date)});
+    calls_.Add("DecodeDate", date);
     if (!std::isfinite(date) || std::fabs(date) > kDateLimit) {
         year = month = day = 0;
         return;
@@ -224,7 +205,7 @@ void Kernel::DecodeDate(float date, int& year, int& month, int& day) {
 }
 
 void Kernel::DecodeTime(float time, int& hour, int& minute, int& second) {
-    if (callLogEnabled_) LogCall("DecodeTime", {LogFloat(time)});
+    calls_.Add("DecodeTime", time);
     if (!std::isfinite(time)) {
         hour = minute = second = 0;
         return;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Utility/TextConvert.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/ResourceFiles.h"
 #include "refhost/lib/ScriptEngine.h"
@@ -233,7 +234,7 @@ int Set(lua_State* L, Host& host, std::string& error) {
     if (!ObjectArg(L, 1, id, "host.set", error) || !TextArg(L, 2, name, "host.set", error)) return -1;
     const int type = host.kernel().HostGet(id, name.c_str()).type;
     if (type == VTYPE_NONE) {
-        error = "host.set: object " + ObjectText(id) + " has no property \"" + name + "\"";
+        error = "host.set: object " + ObjectToString(id) + " has no property \"" + name + "\"";
         return -1;
     }
     Value value;

@@ -19,19 +19,10 @@ constexpr const char* kObjectMeta = "refhost.object";
 constexpr int kMaxResults = 64;
 constexpr size_t kNameBuffer = 256;
 
-// ScriptName into the caller's buffer when it fits (no heap for names of a
-// usual length), else into `spill`.
-std::string_view ScriptNameView(const char* file, char (&buffer)[kNameBuffer], std::string& spill) {
-    if (file == nullptr) return {};
-    size_t length = 0;
-    for (; file[length] != 0; ++length) {
-        if (length == kNameBuffer) {
-            spill = ScriptEngine::ScriptName(file);
-            return spill;
-        }
-        buffer[length] = file[length] == '\\' ? '/' : file[length];
-    }
-    return std::string_view(buffer, length);
+// A script's key: its name with platform::NativePath's separators, in the
+// caller's buffer when it fits.
+std::string_view ScriptKey(const char* file, char (&buffer)[kNameBuffer], std::string& spill) {
+    return platform::NativePathView(file, buffer, kNameBuffer, spill);
 }
 
 // ---- Protected calls ------------------------------------------------------------
@@ -184,14 +175,6 @@ ScriptEngine::ScriptEngine(Kernel& kernel) : kernel_(kernel), L_(luaL_newstate()
 
 ScriptEngine::~ScriptEngine() { lua_close(L_); }
 
-std::string ScriptEngine::ScriptName(const char* file) {
-    std::string name = file == nullptr ? "" : file;
-    for (char& c : name) {
-        if (c == '\\') c = '/';
-    }
-    return name;
-}
-
 // ---- Lua values -----------------------------------------------------------------
 
 void ScriptEngine::PushObject(lua_State* L, const ObjectId& id) {
@@ -339,12 +322,7 @@ void ScriptEngine::SetGlobalFromTop(const char* name) { lua_setglobal(L_, name);
 // ---- Loading --------------------------------------------------------------------
 
 void ScriptEngine::RecordError(const std::string& message) {
-    Transcript& transcript = kernel_.GetTranscript();
-    if (!transcript.Enabled()) return;
-    Event event;
-    event.kind = EventKind::ScriptError;
-    event.text = message;
-    transcript.Record(std::move(event));
+    kernel_.GetTranscript().RecordText(EventKind::ScriptError, message);
 }
 
 bool ScriptEngine::LoadChunk(const std::string& name, const std::string& code,
@@ -380,7 +358,7 @@ bool ScriptEngine::LoadChunk(const std::string& name, const std::string& code,
 }
 
 bool ScriptEngine::Load(const char* file) {
-    const std::string name = ScriptName(file);
+    const std::string name = platform::NativePath(file);
     if (name.empty()) return false;
     if (environments_.count(name) != 0) return true;
     const std::string path = kernel_.ResourcePath() + name;
@@ -397,7 +375,7 @@ bool ScriptEngine::Load(const char* file) {
 }
 
 bool ScriptEngine::LoadText(const char* file, const std::string& code) {
-    const std::string name = ScriptName(file);
+    const std::string name = platform::NativePath(file);
     if (name.empty()) return false;
     auto it = environments_.find(name);
     if (it != environments_.end()) {
@@ -410,13 +388,13 @@ bool ScriptEngine::LoadText(const char* file, const std::string& code) {
 bool ScriptEngine::IsLoaded(const char* file) const {
     char buffer[kNameBuffer];
     std::string spill;
-    return environments_.count(ScriptNameView(file, buffer, spill)) != 0;
+    return environments_.count(ScriptKey(file, buffer, spill)) != 0;
 }
 
 bool ScriptEngine::HasFunction(const char* file, const char* function) {
     char buffer[kNameBuffer];
     std::string spill;
-    auto it = environments_.find(ScriptNameView(file, buffer, spill));
+    auto it = environments_.find(ScriptKey(file, buffer, spill));
     return it != environments_.end() && EnvironmentHasFunction(it->second, function);
 }
 
@@ -452,7 +430,7 @@ bool ScriptEngine::Run(const char* file, const char* function, const IVarList& a
                        int resultCount, IVarList* results) {
     char buffer[kNameBuffer];
     std::string spill;
-    const std::string_view name = ScriptNameView(file, buffer, spill);
+    const std::string_view name = ScriptKey(file, buffer, spill);
     auto it = environments_.find(name);
     if (it == environments_.end()) {
         lastLoadReported_ = false;

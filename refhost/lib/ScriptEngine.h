@@ -70,9 +70,6 @@ public:
 
     lua_State* State() { return L_; }
 
-    // '\' -> '/'; a null name gives "".
-    static std::string ScriptName(const char* file);
-
     // Each call into Lua (a load, a function, a chunk) that runs more than
     // `limit` VM instructions fails with a Lua error, as an endless loop
     // would otherwise hang the host; 0 (the default) sets no limit.

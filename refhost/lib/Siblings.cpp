@@ -48,15 +48,7 @@ bool SysInfoSystem::SendSysInfo(IKernel* /*kernel*/, const ObjectId& player, int
     message.kind = kind;
     message.id = id == nullptr ? "" : id;
     for (uint64_t k = 0; k < args.GetCount(); ++k) message.args.push_back(Value::FromList(args, k));
-    if (transcript.Enabled()) {
-        Event event;
-        event.kind = EventKind::SysInfo;
-        event.object = player;
-        event.sysKind = kind;
-        event.id = message.id;
-        event.args = message.args;
-        transcript.Record(std::move(event));
-    }
+    transcript.RecordSysInfo(player, kind, message.id, message.args);
     if (recording_) messages_.push_back(std::move(message));
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Utility/TextConvert.h"
 #include "refhost/lib/Json.h"
 
 namespace refhost {
@@ -58,7 +59,7 @@ void AppendJsonValue(std::string& out, const Value& value) {
         break;
     case VTYPE_STRING: AppendJsonString(out, AnsiToUtf8(value.s)); break;
     case VTYPE_WIDESTR: AppendJsonString(out, Utf16ToUtf8(value.w)); break;
-    case VTYPE_OBJECT: AppendJsonString(out, ObjectText(value.o)); break;
+    case VTYPE_OBJECT: AppendJsonString(out, ObjectToString(value.o)); break;
     case VTYPE_USERDATA: AppendJsonString(out, HexBytes(value.s)); break;
     default: out += "null"; break;
     }
@@ -86,7 +87,7 @@ void AppendTextKey(std::string& out, const char* key, const std::string& ansi) {
 
 void AppendObjectKey(std::string& out, const char* key, const ObjectId& id) {
     AppendKey(out, key);
-    AppendJsonString(out, ObjectText(id));
+    AppendJsonString(out, ObjectToString(id));
 }
 
 // The readable form of a value: narrow text converted to UTF-8.
@@ -212,11 +213,11 @@ std::string Event::ToText() const {
     case EventKind::Trace:
     case EventKind::ScriptError: out += AnsiToUtf8(text); break;
     case EventKind::Command:
-        out += "to " + ObjectText(object) + " from " + ObjectText(sender) + " " + ReadableArgs(args);
+        out += "to " + ObjectToString(object) + " from " + ObjectToString(sender) + " " + ReadableArgs(args);
         out += MeaningText(CommandMeaning(args), args, 1);
         break;
     case EventKind::SysInfo:
-        out += ObjectText(object) + " kind " + std::to_string(sysKind) + " \"" + AnsiToUtf8(id) +
+        out += ObjectToString(object) + " kind " + std::to_string(sysKind) + " \"" + AnsiToUtf8(id) +
                "\" " + ReadableArgs(args);
         out += MeaningText(MessageMeaning(id), args, 0);
         break;
@@ -224,10 +225,10 @@ std::string Event::ToText() const {
         out += AnsiToUtf8(file) + " " + AnsiToUtf8(function) + " " + ReadableArgs(args);
         break;
     case EventKind::Set:
-        out += ObjectText(object) + " " + AnsiToUtf8(name) + " = " + ReadableValue(value);
+        out += ObjectToString(object) + " " + AnsiToUtf8(name) + " = " + ReadableValue(value);
         break;
     case EventKind::Data:
-        out += ObjectText(object) + " " + AnsiToUtf8(name) + " " + op;
+        out += ObjectToString(object) + " " + AnsiToUtf8(name) + " " + op;
         if (value.type != VTYPE_NONE) out += " " + ReadableValue(value);
         break;
     }
@@ -242,6 +243,81 @@ void Transcript::Record(Event event) {
     }
     events_.push_back(std::move(event));
     if (sink_) sink_(events_.back());
+}
+
+void Transcript::RecordText(EventKind kind, const std::string& text) {
+    if (!enabled_) return;
+    Event event;
+    event.kind = kind;
+    event.text = text;
+    Record(std::move(event));
+}
+
+void Transcript::RecordText(EventKind kind, const char* text) {
+    if (enabled_) RecordText(kind, std::string(text == nullptr ? "" : text));
+}
+
+namespace {
+std::vector<Value> ListValues(const IVarList& list) {
+    std::vector<Value> values;
+    for (uint64_t k = 0; k < list.GetCount(); ++k) values.push_back(Value::FromList(list, k));
+    return values;
+}
+}  // namespace
+
+void Transcript::RecordCommand(const ObjectId& target, const ObjectId& sender,
+                               const IVarList& args) {
+    if (!enabled_) return;
+    Event event;
+    event.kind = EventKind::Command;
+    event.object = target;
+    event.sender = sender;
+    event.args = ListValues(args);
+    Record(std::move(event));
+}
+
+void Transcript::RecordSysInfo(const ObjectId& player, int32_t kind, const std::string& id,
+                               const std::vector<Value>& args) {
+    if (!enabled_) return;
+    Event event;
+    event.kind = EventKind::SysInfo;
+    event.object = player;
+    event.sysKind = kind;
+    event.id = id;
+    event.args = args;
+    Record(std::move(event));
+}
+
+void Transcript::RecordRunScript(const char* file, const char* function, const IVarList& args) {
+    if (!enabled_) return;
+    Event event;
+    event.kind = EventKind::RunScript;
+    event.file = file == nullptr ? "" : file;
+    event.function = function == nullptr ? "" : function;
+    event.args = ListValues(args);
+    Record(std::move(event));
+}
+
+void Transcript::RecordSet(const ObjectId& obj, const char* property, const Value& value) {
+    if (!enabled_) return;
+    Event event;
+    event.kind = EventKind::Set;
+    event.object = obj;
+    event.name = property;
+    event.value = value;
+    Record(std::move(event));
+}
+
+void Transcript::RecordData(const ObjectId& obj, const char* name, const char* op,
+                            const Value& value) {
+    if (!enabled_) return;
+    Event event;
+    event.kind = EventKind::Data;
+    event.object = obj;
+    event.name = name;
+    event.op = op;
+    event.value = value;
+    Record(std::move(event));
 }
 
 std::vector<Event> Transcript::OfKind(EventKind kind) const {

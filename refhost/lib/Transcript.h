@@ -9,8 +9,8 @@
 // ("event" first; objects as "first.second", ints as JSON integers, floats
 // with a decimal point, texts converted to UTF-8).
 //
-// Recording can be switched off (benchmarks); then Record is never reached
-// with a built event because callers test Enabled() first. A sink, when set,
+// Recording can be switched off (benchmarks); the Record* builders then
+// build no event. A sink, when set,
 // sees each event as it is recorded (levelhost prints through it). Events()
 // stays valid until the next Record or Clear.
 #pragma once
@@ -75,6 +75,16 @@ public:
 
     // Appends the event (when enabled and kept) and hands it to the sink.
     void Record(Event event);
+    // One event of each kind, built only when recording is on. Null texts
+    // are recorded as "".
+    void RecordText(EventKind kind, const char* text);  // echo, trace, script_error
+    void RecordText(EventKind kind, const std::string& text);
+    void RecordCommand(const ObjectId& target, const ObjectId& sender, const IVarList& args);
+    void RecordSysInfo(const ObjectId& player, int32_t kind, const std::string& id,
+                       const std::vector<Value>& args);
+    void RecordRunScript(const char* file, const char* function, const IVarList& args);
+    void RecordSet(const ObjectId& obj, const char* property, const Value& value);
+    void RecordData(const ObjectId& obj, const char* name, const char* op, const Value& value);
     void Clear() { events_.clear(); }
 
     const std::vector<Event>& Events() const { return events_; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Utility/TextConvert.h"
 #include "platform/CodePage.h"
 
 namespace refhost {
@@ -140,7 +141,7 @@ std::string Value::ToText() const {
     case VTYPE_FLOAT: return FloatText(f);
     case VTYPE_STRING: return "\"" + s + "\"";
     case VTYPE_WIDESTR: return "\"" + Utf16ToUtf8(w) + "\"";
-    case VTYPE_OBJECT: return ObjectText(o);
+    case VTYPE_OBJECT: return ObjectToString(o);
     case VTYPE_USERDATA: return "<" + std::to_string(s.size()) + " bytes>";
     default: return "none";
     }
@@ -170,13 +171,6 @@ bool IsStorableType(int type) {
     case VTYPE_INT64: return true;
     default: return false;
     }
-}
-
-std::string ObjectText(const ObjectId& id) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d.%d", static_cast<int32_t>(id.first),
-                  static_cast<int32_t>(id.second));
-    return text;
 }
 
 // Conversions go through the module's own code-page layer: one codec in the

@@ -61,9 +61,6 @@ inline bool operator!=(const Value& a, const Value& b) { return !(a == b); }
 // int, float, string, wide string, object and int64.
 bool IsStorableType(int type);
 
-// "%d.%d" with both parts printed signed.
-std::string ObjectText(const ObjectId& id);
-
 // UTF-8 <-> UTF-16 through the code-page layer (malformed input and lone
 // surrogates become U+FFFD).
 std::u16string Utf8ToUtf16(const std::string& text);
