@@ -180,20 +180,21 @@ ConvertStatus Decode(const DoubleByteTables& tables, const char* input, size_t i
                 read += taken;
                 continue;
             }
-            char16_t unit = tables.single[byte];
-            size_t length = 1;
-            if (unit == 0) {
-                // A lead byte: alone at the end, or before a byte that is no
-                // trail byte, it gives the replacement character by itself.
-                unit = tables.replacement;
-                if (read + 1 < inBytes) {
-                    const char16_t pair = tables.pairs[byte - 0x80][in[read + 1]];
-                    if (pair != 0) unit = pair, length = 2;
+            const char16_t single = tables.single[byte];
+            if (single == 0 && read + 1 < inBytes) {
+                const char16_t pair = tables.pairs[byte - 0x80][in[read + 1]];
+                if (pair != 0) {
+                    if (!out.Fits(1)) return ConvertStatus::kInsufficientBuffer;
+                    out.Put(pair);
+                    read += 2;
+                    continue;
                 }
             }
+            // A byte of its own; or a lead byte alone at the end, or before
+            // a byte that is no trail byte: the replacement character.
             if (!out.Fits(1)) return ConvertStatus::kInsufficientBuffer;
-            out.Put(unit);
-            read += length;
+            out.Put(single != 0 ? single : tables.replacement);
+            ++read;
         }
         return ConvertStatus::kOk;
     });
@@ -210,18 +211,18 @@ ConvertStatus Encode(const DoubleByteTables& tables, const char16_t* in, size_t 
                 read += taken;
                 continue;
             }
-            size_t step = 1;
-            NextCodePoint(in + read, inUnits - read, step);  // a surrogate pair is one '?'
-            uint16_t code = tables.encode[in[read]];
-            if (code == 0) code = '?';
-            if (code < 0x100) {
-                if (!out.Fits(1)) return ConvertStatus::kInsufficientBuffer;
-                out.Put(static_cast<char>(code));
-            } else {
+            const uint16_t code = tables.encode[in[read]];
+            if (code >= 0x100) {
                 if (!out.Fits(2)) return ConvertStatus::kInsufficientBuffer;
                 out.Put(static_cast<char>(code >> 8));
                 out.Put(static_cast<char>(code & 0xFF));
+                ++read;
+                continue;
             }
+            size_t step = 1;
+            if (code == 0) NextCodePoint(in + read, inUnits - read, step);  // a surrogate pair is one '?'
+            if (!out.Fits(1)) return ConvertStatus::kInsufficientBuffer;
+            out.Put(static_cast<char>(code != 0 ? code : '?'));
             read += step;
         }
         return ConvertStatus::kOk;
