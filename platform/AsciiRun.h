@@ -88,4 +88,20 @@ size_t NarrowAsciiRun(const char16_t* in, size_t length, Output& out) {
     return taken;
 }
 
+// The ASCII run at in[read] taken into the output, `read` moved past it;
+// false when the output has no room for its first unit.
+template <class Output>
+bool TakeAsciiRun(const unsigned char* in, size_t length, size_t& read, Output& out) {
+    const size_t taken = WidenAsciiRun(in + read, length - read, out);
+    read += taken;
+    return taken != 0;
+}
+
+template <class Output>
+bool TakeAsciiRun(const char16_t* in, size_t length, size_t& read, Output& out) {
+    const size_t taken = NarrowAsciiRun(in + read, length - read, out);
+    read += taken;
+    return taken != 0;
+}
+
 }  // namespace platform

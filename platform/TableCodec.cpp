@@ -175,9 +175,7 @@ ConvertStatus Decode(const DoubleByteTables& tables, const char* input, size_t i
         while (read < inBytes) {
             const unsigned char byte = in[read];
             if (byte < 0x80) {
-                const size_t taken = WidenAsciiRun(in + read, inBytes - read, out);
-                if (taken == 0) return ConvertStatus::kInsufficientBuffer;
-                read += taken;
+                if (!TakeAsciiRun(in, inBytes, read, out)) return ConvertStatus::kInsufficientBuffer;
                 continue;
             }
             const char16_t single = tables.single[byte];
@@ -206,9 +204,7 @@ ConvertStatus Encode(const DoubleByteTables& tables, const char16_t* in, size_t 
         size_t read = 0;
         while (read < inUnits) {
             if (in[read] < 0x80) {
-                const size_t taken = NarrowAsciiRun(in + read, inUnits - read, out);
-                if (taken == 0) return ConvertStatus::kInsufficientBuffer;
-                read += taken;
+                if (!TakeAsciiRun(in, inUnits, read, out)) return ConvertStatus::kInsufficientBuffer;
                 continue;
             }
             const uint16_t code = tables.encode[in[read]];

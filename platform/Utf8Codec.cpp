@@ -119,9 +119,7 @@ ConvertStatus Decode(const char* input, size_t inBytes, Output& out) {
         size_t read = 0;
         while (read < inBytes) {
             if (in[read] < 0x80) {
-                const size_t taken = WidenAsciiRun(in + read, inBytes - read, out);
-                if (taken == 0) return ConvertStatus::kInsufficientBuffer;
-                read += taken;
+                if (!TakeAsciiRun(in, inBytes, read, out)) return ConvertStatus::kInsufficientBuffer;
                 continue;
             }
             char32_t codePoint = kReplacementCharacter;
@@ -141,9 +139,7 @@ ConvertStatus Encode(const char16_t* in, size_t inUnits, Output& out) {
         size_t read = 0;
         while (read < inUnits) {
             if (in[read] < 0x80) {
-                const size_t taken = NarrowAsciiRun(in + read, inUnits - read, out);
-                if (taken == 0) return ConvertStatus::kInsufficientBuffer;
-                read += taken;
+                if (!TakeAsciiRun(in, inUnits, read, out)) return ConvertStatus::kInsufficientBuffer;
                 continue;
             }
             size_t step = 1;

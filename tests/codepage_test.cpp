@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/HexBytes.h"
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -26,6 +28,8 @@ using testsupport::AllocationScope;
 
 // Counts the ICU converters the program opens, then opens them as usual.
 // (ICU's header renames ucnv_open to its versioned symbol.)
+using testsupport::HexBytes;
+
 namespace {
 std::atomic<int> g_converterOpens{0};
 #define LEVELMODULE_SYMBOL_TEXT(name) #name
@@ -52,15 +56,6 @@ void OnFreshThread(Work work) {
     thread.join();
 }
 
-std::string Hex(const std::string& bytes) {
-    std::string out;
-    char hex[4];
-    for (unsigned char c : bytes) {
-        std::snprintf(hex, sizeof hex, "%02X ", c);
-        out += hex;
-    }
-    return out;
-}
 
 std::u16string Decoded(uint32_t codePage, const std::string& narrow) {
     return platform::NarrowToWideString(codePage, narrow.data(), narrow.size());
@@ -130,7 +125,7 @@ TEST(CodePage, SamplesFromEachRegion) {
             EXPECT_EQ(Decoded(c.codePage, c.narrow), c.wide);
         }
         if (c.way != Way::kDecodes) {
-            EXPECT_EQ(Hex(Encoded(c.codePage, c.wide)), Hex(c.narrow));
+            EXPECT_EQ(HexBytes(Encoded(c.codePage, c.wide)), HexBytes(c.narrow));
         }
     }
 }
@@ -151,13 +146,13 @@ TEST(CodePage, MalformedUtf8) {
         {"\x80z", u"\uFFFDz"},                              // a stray continuation byte
     };
     for (const auto& c : toWide) {
-        SCOPED_TRACE(Hex(c.narrow));
+        SCOPED_TRACE(HexBytes(c.narrow));
         EXPECT_EQ(Decoded(65001, c.narrow), c.wide);
     }
     const std::u16string loneHigh = std::u16string(u"a") + char16_t(0xD83D) + u"b";
     const std::u16string loneLow = std::u16string(1, char16_t(0xDE00));
-    EXPECT_EQ(Hex(Encoded(65001, loneHigh)), Hex("a\xEF\xBF\xBD" "b"));
-    EXPECT_EQ(Hex(Encoded(65001, loneLow)), Hex("\xEF\xBF\xBD"));
+    EXPECT_EQ(HexBytes(Encoded(65001, loneHigh)), HexBytes("a\xEF\xBF\xBD" "b"));
+    EXPECT_EQ(HexBytes(Encoded(65001, loneLow)), HexBytes("\xEF\xBF\xBD"));
 }
 
 // A counted text that ends in a lead byte is read to its end and not a byte
@@ -192,7 +187,7 @@ TEST(CodePage, EveryDefinedPairOf936RoundTrips) {
             if (trail == 0x7F) continue;  // no trail byte
             const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
             const std::u16string wide = Decoded(936, pair);
-            ASSERT_EQ(wide.size(), 1u) << Hex(pair);
+            ASSERT_EQ(wide.size(), 1u) << HexBytes(pair);
             if (wide[0] != u'?') sequencesOf[wide[0]].push_back(pair);
         }
     }
@@ -201,7 +196,7 @@ TEST(CodePage, EveryDefinedPairOf936RoundTrips) {
         const std::string back = Encoded(936, std::u16string(1, unit));
         pairs += sequences.size();
         if (sequences.size() == 1) {
-            EXPECT_EQ(Hex(back), Hex(sequences[0])) << std::hex << unsigned(unit);
+            EXPECT_EQ(HexBytes(back), HexBytes(sequences[0])) << std::hex << unsigned(unit);
         } else {
             EXPECT_NE(std::find(sequences.begin(), sequences.end(), back), sequences.end())
                 << std::hex << unsigned(unit);

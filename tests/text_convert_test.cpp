@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/HexBytes.h"
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
+
+using testsupport::HexBytes;
 
 namespace {
 
@@ -33,15 +37,6 @@ std::u16string Repeat(const std::u16string& piece, size_t times) {
     return text;
 }
 
-std::string Hex(const std::string& bytes) {
-    std::string out;
-    char hex[4];
-    for (unsigned char c : bytes) {
-        std::snprintf(hex, sizeof hex, "%02X ", c);
-        out += hex;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -64,11 +59,11 @@ TEST(TextConvert, RoundTripsThroughCodePages) {
         {936, "", u""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ": " << Hex(c.narrow));
+        SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ": " << HexBytes(c.narrow));
         EXPECT_EQ(StringToWideStr(c.narrow.c_str(), c.codePage), c.wide);
         EXPECT_EQ(StringToWideStr(c.narrow, c.codePage), c.wide);
-        EXPECT_EQ(Hex(WideStrToString(c.wide.c_str(), c.codePage)), Hex(c.narrow));
-        EXPECT_EQ(Hex(WideStrToString(c.wide, c.codePage)), Hex(c.narrow));
+        EXPECT_EQ(HexBytes(WideStrToString(c.wide.c_str(), c.codePage)), HexBytes(c.narrow));
+        EXPECT_EQ(HexBytes(WideStrToString(c.wide, c.codePage)), HexBytes(c.narrow));
         EXPECT_EQ(StringToWideStrSize(c.narrow.c_str(), c.codePage), (c.wide.size() + 1) * 2);
         EXPECT_EQ(WideStrToStringSize(c.wide.c_str(), c.codePage), c.narrow.size() + 1);
     }
@@ -91,7 +86,7 @@ TEST(TextConvert, UnconvertibleCharactersAreReplacedNotFailed) {
     };
     for (const auto& c : toNarrow) {
         SCOPED_TRACE(c.codePage);
-        EXPECT_EQ(Hex(WideStrToString(c.wide, c.codePage)), Hex(c.narrow));
+        EXPECT_EQ(HexBytes(WideStrToString(c.wide, c.codePage)), HexBytes(c.narrow));
         EXPECT_EQ(WideStrToStringSize(c.wide.c_str(), c.codePage), c.narrow.size() + 1);
     }
     const struct {
@@ -104,7 +99,7 @@ TEST(TextConvert, UnconvertibleCharactersAreReplacedNotFailed) {
         {936, "a\xC4", u"a?"},                                   // lone lead byte at the end
     };
     for (const auto& c : toWide) {
-        SCOPED_TRACE(Hex(c.narrow));
+        SCOPED_TRACE(HexBytes(c.narrow));
         EXPECT_EQ(StringToWideStr(c.narrow, c.codePage), c.wide);
     }
 }
@@ -185,7 +180,7 @@ TEST(TextConvert, BufferFormsStayInsideTheBuffer) {
         EXPECT_EQ(WideStrToStringBuf(text.c_str(), buffer.data(), c.bytes, 936), buffer.data());
         for (size_t i = c.bytes; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], kGuard) << i;
         if (c.expected == nullptr) EXPECT_EQ(buffer[0], kGuard);
-        else EXPECT_EQ(Hex(buffer.data()), Hex(c.expected));
+        else EXPECT_EQ(HexBytes(buffer.data()), HexBytes(c.expected));
     }
     const std::string utf8 = "a\xF0\x9F\x98\x80" "b";  // a, surrogate pair, b
     const struct {
