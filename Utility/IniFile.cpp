@@ -16,12 +16,7 @@ namespace {
 // Value lists this long or longer are not split.
 constexpr size_t kMaxListLength = 256;
 
-bool IsTrue(const char* text, size_t length) {
-    if (length != 4) return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (LowerAscii(text[i]) != "true"[i]) return false;
-    return true;
-}
+bool IsTrue(const char* text, size_t length) { return length == 4 && IniNamesEqual(text, "true", 4); }
 
 // Numbers in the file are written with '.', whatever locale the host set.
 template <typename... Args>

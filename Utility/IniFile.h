@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "Utility/IniNames.h"
+
 // The part of IniParseInteger past a number's ninth digit: `rest` points at
 // the tenth character, `magnitude` holds the nine digits read so far.
 int32_t IniParseLongInteger(const char* rest, uint32_t magnitude, bool negative);
@@ -149,26 +151,9 @@ private:
         uint32_t name, nameLength;
         uint32_t begin, count;
     };
-    // Open addressing over entry indexes, for names compared ignoring case.
-    class SlotTable {
-    public:
-        template <typename Matches>
-        uint32_t Find(uint64_t hash, Matches&& matches) const;
-        template <typename HashOf>
-        void Insert(uint64_t hash, uint32_t entry, HashOf&& hashOf);
-        template <typename HashOf>
-        void Reserve(size_t entries, HashOf&& hashOf);
-        void Clear();
-
-    private:
-        size_t Home(uint64_t hash) const;
-        std::vector<uint32_t> slots_;  // entry + 1; 0 is a free slot
-        size_t used_ = 0;
-        unsigned bits_ = 0;
-    };
     class Loader;
 
-    static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr uint32_t kNone = IniNameIndex::kNone;
 
     const char* At(uint32_t offset) const { return text_.get() + offset; }
     uint32_t FindSection(const char* name, size_t length) const;
@@ -196,10 +181,11 @@ private:
     size_t garbage_ = 0;  // bytes of the block no entry uses any more
     std::vector<Section> sections_;
     std::vector<Item> items_;
-    SlotTable sectionIndex_;  // always current; holds the first of equal names
-    // Built on the first lookup of a key; holds the first item of each key
-    // in each section. Emptied by edits that move items.
-    mutable SlotTable itemIndex_;
+    IniNameIndex sectionIndex_;  // always current; holds the first of equal names
+    // Built on the first lookup in a section of more than a few items (the
+    // smaller ones are scanned); holds the first item of each key in each
+    // section. Emptied by edits that move items.
+    mutable IniNameIndex itemIndex_;
     mutable bool itemIndexBuilt_ = false;
     std::string fileName_;
 };

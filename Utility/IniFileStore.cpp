@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <string_view>
 
 #include "Utility/IniFile.h"
 #include "Utility/IniLines.h"
+#include "Utility/IniNames.h"
 #include "Utility/TextBasics.h"
 #include "platform/Files.h"
 
@@ -21,57 +21,9 @@ constexpr size_t kPadding = 1;
 constexpr size_t kLargestText = UINT32_MAX - kPadding;
 // The text block is compacted when this much of it, and half of it, is unused.
 constexpr size_t kCompactAt = 4096;
-constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-
-uint64_t Load64(const char* p) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-uint64_t Load32(const char* p) {
-    uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// ASCII A..Z to a..z in each byte of a word; other bytes unchanged.
-uint64_t FoldWord(uint64_t word) {
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
-    const uint64_t low7 = word & ~kHigh;
-    const uint64_t atLeastA = low7 + 0x3F3F3F3F3F3F3F3Full;     // 'A' + 0x3F = 0x80
-    const uint64_t pastZ = low7 + 0x2525252525252525ull;        // '[' + 0x25 = 0x80
-    const uint64_t upper = atLeastA & ~pastZ & ~word & kHigh;
-    return word | (upper >> 2);
-}
-
-uint64_t Mix(uint64_t hash, uint64_t word) {
-    hash = (((hash << 23) | (hash >> 41)) ^ FoldWord(word)) * kMultiplier;
-    return hash;
-}
-
-// Multiply-rotate over eight-byte words of the case-folded name, seeded with
-// its length: names equal ignoring ASCII case hash equally, and no simple
-// pattern of names (swapped letters, shifted runs) collides by design.
-uint64_t NameHash(const char* text, size_t length) {
-    uint64_t hash = (length + 1) * kMultiplier;
-    const char* p = text;
-    size_t left = length;
-    for (; left >= 8; p += 8, left -= 8) hash = Mix(hash, Load64(p));
-    if (left >= 4) {
-        hash = Mix(hash, Load32(p) | (Load32(p + left - 4) << 32));
-    } else if (left > 0) {
-        const auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
-        hash = Mix(hash, byte(0) | (byte(left / 2) << 8) | (byte(left - 1) << 16));
-    }
-    hash ^= hash >> 32;
-    hash *= kMultiplier;
-    return hash ^ (hash >> 29);
-}
-
-bool EqualsIgnoreCase(const char* a, const char* b, size_t length) {
-    return EqualsIgnoreAsciiCase(std::string_view(a, length), std::string_view(b, length));
-}
+// Sections of this many items or fewer are scanned: a level file's one
+// MaxLevel does not make the index of its 100,000 levels.
+constexpr uint32_t kScannedSection = 16;
 
 // Upper bounds of the items and sections a text can hold, from one cheap
 // pass: an item needs a "=", a header a "[". Three bytes at least per line.
@@ -79,14 +31,27 @@ struct Counts {
     size_t items, sections;
 };
 
+size_t SumLanes(__m128i lanes) {
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    return static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+}
+
+// Each compare adds 1 to a byte lane (subtracting -1); the lanes are summed
+// every 255 blocks, before they can overflow.
 Counts CountEntries(const char* text, size_t size) {
-    size_t equals = 0, brackets = 0, i = 0;
     const __m128i eq = _mm_set1_epi8('=');
     const __m128i open = _mm_set1_epi8('[');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        equals += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, eq))));
-        brackets += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open))));
+    size_t equals = 0, brackets = 0, i = 0;
+    while (i + 16 <= size) {
+        __m128i equalLanes = _mm_setzero_si128(), bracketLanes = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            equalLanes = _mm_sub_epi8(equalLanes, _mm_cmpeq_epi8(chunk, eq));
+            bracketLanes = _mm_sub_epi8(bracketLanes, _mm_cmpeq_epi8(chunk, open));
+        }
+        equals += SumLanes(equalLanes);
+        brackets += SumLanes(bracketLanes);
     }
     for (; i < size; ++i) equals += text[i] == '=', brackets += text[i] == '[';
     const size_t lines = size / 3 + 1;
@@ -97,103 +62,50 @@ uint32_t Narrow(size_t value) { return static_cast<uint32_t>(value); }
 
 }  // namespace
 
-// ---- SlotTable ---------------------------------------------------------------
-
-size_t CIniFile::SlotTable::Home(uint64_t hash) const {
-    return static_cast<size_t>(hash >> (64 - bits_));
-}
-
-template <typename Matches>
-uint32_t CIniFile::SlotTable::Find(uint64_t hash, Matches&& matches) const {
-    if (used_ == 0) return kNone;
-    const size_t mask = slots_.size() - 1;
-    for (size_t pos = Home(hash);; pos = (pos + 1) & mask) {
-        const uint32_t slot = slots_[pos];
-        if (slot == 0) return kNone;
-        if (matches(slot - 1)) return slot - 1;
-    }
-}
-
-template <typename HashOf>
-void CIniFile::SlotTable::Insert(uint64_t hash, uint32_t entry, HashOf&& hashOf) {
-    if ((used_ + 1) * 4 > slots_.size() * 3) {
-        Reserve(used_ + 1, hashOf);
-        hash = hashOf(entry);
-    }
-    const size_t mask = slots_.size() - 1;
-    size_t pos = Home(hash);
-    while (slots_[pos] != 0) pos = (pos + 1) & mask;
-    slots_[pos] = entry + 1;
-    ++used_;
-}
-
-// Room for `entries` at a load of at most 3/4 (at least twice the entries
-// held, so growing one by one stays linear); the held entries are placed
-// anew.
-template <typename HashOf>
-void CIniFile::SlotTable::Reserve(size_t entries, HashOf&& hashOf) {
-    entries = std::max(entries, used_ * 2);
-    if (entries * 4 <= slots_.size() * 3) return;
-    unsigned bits = 4;
-    while ((size_t{1} << bits) * 3 < entries * 4) ++bits;
-    std::vector<uint32_t> old;
-    old.swap(slots_);
-    slots_.assign(size_t{1} << bits, 0);
-    bits_ = bits;
-    const size_t mask = slots_.size() - 1;
-    for (const uint32_t slot : old) {
-        if (slot == 0) continue;
-        size_t pos = Home(hashOf(slot - 1));
-        while (slots_[pos] != 0) pos = (pos + 1) & mask;
-        slots_[pos] = slot;
-    }
-}
-
-void CIniFile::SlotTable::Clear() {
-    slots_.clear();
-    slots_.shrink_to_fit();
-    used_ = 0;
-    bits_ = 0;
-}
-
-// ---- Names ---------------------------------------------------------------------
+// ---- Names ------------------------------------------------------------------------
 
 uint64_t CIniFile::SectionHash(uint32_t section) const {
-    return NameHash(At(sections_[section].name), sections_[section].nameLength);
+    return IniNameHash(At(sections_[section].name), sections_[section].nameLength);
 }
 
 // An item's slot depends on its section and its key.
 uint64_t CIniFile::ItemSlotHash(uint32_t section, uint32_t item) const {
-    return NameHash(At(items_[item].key), items_[item].keyLength) ^ ((section + 1) * kMultiplier);
+    return IniNameHash(At(items_[item].key), items_[item].keyLength) ^ ((section + 1) * kIniHashMultiplier);
 }
 
 uint32_t CIniFile::FindSection(const char* name, size_t length) const {
-    return sectionIndex_.Find(NameHash(name, length), [&](uint32_t section) {
+    return sectionIndex_.Find(IniNameHash(name, length), [&](uint32_t section) {
         const Section& entry = sections_[section];
-        return entry.nameLength == length && EqualsIgnoreCase(At(entry.name), name, length);
+        return entry.nameLength == length && IniNamesEqual(At(entry.name), name, length);
     });
 }
 
 uint32_t CIniFile::FindSection(const char* name) const {
-    name = name ? name : "";
+    name = OrEmpty(name);
     return FindSection(name, std::strlen(name));
 }
 
 uint32_t CIniFile::FindItemIn(uint32_t section, const char* key, size_t length) const {
-    if (!itemIndexBuilt_) BuildItemIndex();
     const Section& range = sections_[section];
-    const uint64_t hash = NameHash(key, length) ^ ((section + 1) * kMultiplier);
+    if (range.count <= kScannedSection) {
+        for (uint32_t item = range.begin; item < range.begin + range.count; ++item)
+            if (items_[item].keyLength == length && IniNamesEqual(At(items_[item].key), key, length))
+                return item;
+        return kNone;
+    }
+    if (!itemIndexBuilt_) BuildItemIndex();
+    const uint64_t hash = IniNameHash(key, length) ^ ((section + 1) * kIniHashMultiplier);
     return itemIndex_.Find(hash, [&](uint32_t item) {
         const Item& entry = items_[item];
         return item - range.begin < range.count && entry.keyLength == length &&
-               EqualsIgnoreCase(At(entry.key), key, length);
+               IniNamesEqual(At(entry.key), key, length);
     });
 }
 
 const CIniFile::Item* CIniFile::FindItem(const char* section, const char* key) const {
     const uint32_t found = FindSection(section);
     if (found == kNone) return nullptr;
-    key = key ? key : "";
+    key = OrEmpty(key);
     const uint32_t item = FindItemIn(found, key, std::strlen(key));
     return item == kNone ? nullptr : &items_[item];
 }
@@ -214,7 +126,7 @@ void CIniFile::BuildItemIndex() const {
             const uint64_t hash = ItemSlotHash(s, item);
             const uint32_t first = itemIndex_.Find(hash, [&](uint32_t other) {
                 return other - range.begin < range.count && items_[other].keyLength == entry.keyLength &&
-                       EqualsIgnoreCase(At(items_[other].key), At(entry.key), entry.keyLength);
+                       IniNamesEqual(At(items_[other].key), At(entry.key), entry.keyLength);
             });
             if (first == kNone) itemIndex_.Insert(hash, item, hashOf);
         }
@@ -298,10 +210,17 @@ private:
         const uint32_t value = Offset(line.value);
         base_[key + line.keyLength] = '\0';
         base_[value + line.valueLength] = '\0';
-        ini_.items_.push_back(Item{key, Narrow(line.keyLength), value, Narrow(line.valueLength)});
+        // Field by field: a whole Item built on the stack and copied stalls
+        // on the copy (four small stores read back as one wide load).
+        Item& item = ini_.items_.emplace_back();
+        item.key = key;
+        item.keyLength = Narrow(line.keyLength);
+        item.value = value;
+        item.valueLength = Narrow(line.valueLength);
         ++ini_.sections_[current_].count;
-        if (!tracking_ && current_ + 1 != ini_.sections_.size()) StartTrackingSections();
-        if (tracking_) sectionOf_.push_back(current_);
+        if (!scattered_) return;
+        if (!tracking_) StartTrackingSections();
+        sectionOf_.push_back(current_);
     }
 
     void OpenSection(const IniLine& line) {
@@ -310,9 +229,11 @@ private:
         if (found == kNone) {
             current_ = ini_.NewSection(name, line.nameLength);
             base_[name + line.nameLength] = '\0';
+            scattered_ = tracking_;
             return;
         }
         current_ = found;
+        scattered_ = tracking_ || current_ + 1 != ini_.sections_.size();
     }
 
     // An item for a section that is not the last one (reopened by a later
@@ -347,6 +268,7 @@ private:
     char* const base_;
     uint32_t current_ = 0;
     bool tracking_ = false;
+    bool scattered_ = false;  // the current section's items must record their section
     std::vector<uint32_t> sectionOf_;  // each item's section, once a reopen scatters them
 };
 
@@ -407,7 +329,7 @@ uint32_t CIniFile::NewSection(uint32_t name, size_t length) {
 }
 
 bool CIniFile::AddSection(const char* section) {
-    const char* name = section ? section : "";
+    const char* name = OrEmpty(section);
     const size_t length = std::strlen(name);
     const std::string copy(name, length);  // it may point into the block
     NewSection(AppendText(copy.data(), length), length);
@@ -459,8 +381,8 @@ void CIniFile::SetValue(Item& item, const std::string& value) {
 // Key and value are copied first: they may point into this reader's block,
 // which appending can move.
 bool CIniFile::WriteString(const char* section, const char* key, const char* value) {
-    const std::string keyText(key ? key : "");
-    const std::string valueText(value ? value : "");
+    const std::string keyText(OrEmpty(key));
+    const std::string valueText(OrEmpty(value));
     const uint32_t target = SectionForWrite(section);
     const uint32_t found = FindItemIn(target, keyText.data(), keyText.size());
     if (found != kNone)
@@ -473,7 +395,7 @@ bool CIniFile::WriteString(const char* section, const char* key, const char* val
 bool CIniFile::DeleteItem(const char* section, const char* key) {
     const uint32_t found = FindSection(section);
     if (found == kNone) return false;
-    key = key ? key : "";
+    key = OrEmpty(key);
     const uint32_t item = FindItemIn(found, key, std::strlen(key));
     if (item == kNone) return false;
     garbage_ += items_[item].keyLength + items_[item].valueLength + 2;

@@ -39,8 +39,8 @@ enum class IniLineKind {
 };
 
 // One line as the visitor sees it. The pointers point into the parsed text
-// and are not NUL-terminated. `name` is set for a header; `key` and `value`
-// for an item (both at least one character).
+// and are not NUL-terminated. `name` is meaningful for a header only; `key`
+// and `value` for an item only (both at least one character).
 struct IniLine {
     size_t number = 0;
     IniLineKind kind = IniLineKind::Comment;
@@ -93,8 +93,6 @@ inline const char* FindLineEnd(const char* p, const char* end, const char*& equa
 inline void Classify(IniLine& line, const char* equals, bool inSection) {
     const char* text = line.text;
     const size_t length = line.length;
-    line.name = line.key = line.value = nullptr;
-    line.nameLength = line.keyLength = line.valueLength = 0;
     if (length < 2) {
         line.kind = IniLineKind::TooShort;
     } else if (length > 2 && text[0] == '[' && text[length - 1] == ']') {

@@ -1,34 +1,56 @@
-// INI loading: CIniFile::LoadFromFile against inih's ini_parse with a
-// callback that stores nothing (the floor of parsing: it keeps nothing) and
-// SimpleIni's LoadFile (which, like CIniFile, keeps the whole file), on
-// generated level files of 1,000, 100,000 and 1,000,000 items. Each
-// iteration loads the file into a fresh reader and destroys it. The files
-// are written once at start and read from the page cache.
+// INI reading: CIniFile against the strongest fair baselines and the floor.
 //
-// The heap keeps the memory it was given (no mmap for large blocks, no
+// Loading (Ini/Load/<side>/<items>, level files of 1,000, 100,000 and
+// 1,000,000 items; each iteration loads into a fresh reader and destroys it):
+//   Ours       CIniFile::LoadFromFile
+//   InihStore  inih's ini_parse with a handler that stores every item (the
+//              same work as ours: sections with their keys and values kept)
+//   SimpleIni  CSimpleIniA::LoadFile (keeps the file and a sorted index)
+//   Floor      fopen + fread of the whole file + an SSE2 count of its line
+//              feeds: reading the bytes and finding the lines, nothing kept
+// Lookups (Ini/Lookup/<Ours|SimpleIni>/<First|Middle|Last|Missing>/<items>):
+// ReadString / GetValue of one key of the upgrade section of an already
+// loaded 1,000- or 100,000-item file (our index is built before timing).
+// Hostile names (Ini/Names/<Colliding|Ordinary>/65536): 65,536 sections
+// whose 32-byte names are made of "af" and "ba" pairs (equal under the old
+// h*5+c hash), against as many 32-byte names of digits.
+// Memory (Ini/Memory/<file>): the growth of the peak resident size of a
+// child process that loads the file, per byte of the file (counter
+// "peak_per_byte"), for the 1,000,000-item level file and a file of
+// 10,000,000 sections.
+// Checking (Ini/Check/Sections10M against Ini/Load/Ours/Sections10M):
+// `levelhost check`'s reading of the level file against the reader's own
+// load of it.
+//
+// The files are written once at start and read from the page cache. The
+// heap keeps the memory it was given (no mmap for large blocks, no
 // trimming), as a running server's heap does: otherwise whether a load pays
-// page faults depends on glibc's adaptive thresholds, that is on what ran
-// before it, and the same load measured twice in one run differed by 2x.
+// page faults depends on glibc's adaptive thresholds.
 //
 // Also LevelSystem::LoadResource on the 100,000-level file (through the
-// reference kernel's resource path) against LoadFromFile of the same file:
-// what the level table adds to loading the file.
-//
-// Names: Ini/Load/<Ours|Inih|SimpleIni>/<items>,
-//        Ini/LevelTable/<LoadResource|LoadFromFile>/100000.
+// reference kernel's resource path) against LoadFromFile of the same file.
 #include <benchmark/benchmark.h>
 
+#include <emmintrin.h>
 #include <ini.h>
 #include <SimpleIni.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Utility/IniFile.h"
 #include "bench/support/BenchFiles.h"
 #include "level/LevelSystem.h"
+#include "refhost/lib/DataCheck.h"
 #include "refhost/lib/Kernel.h"
 #include "tests/support/TempDir.h"
 
@@ -53,6 +75,49 @@ std::string LevelFile(int items) {
     return paths[slot];
 }
 
+// 65,536 sections of 32-byte names, one item each. Colliding names spell
+// the bits of their number with "af" (0) and "ba" (1).
+std::string NamesFile(bool colliding) {
+    std::string text;
+    for (unsigned n = 0; n < 65536; ++n) {
+        std::string name;
+        if (colliding) {
+            for (int bit = 15; bit >= 0; --bit) name += (n >> bit) & 1 ? "ba" : "af";
+        } else {
+            char digits[40];
+            std::snprintf(digits, sizeof digits, "%032u", n * 2654435761u);
+            name = digits;
+        }
+        text += "[" + name + "]\r\nk=1\r\n";
+    }
+    return Files().Write(colliding ? "Colliding.ini" : "Ordinary.ini", text);
+}
+
+// The sanitizer build runs every benchmark once as a smoke test: a tenth of
+// the big file keeps that run short.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSections = 1000000;
+#else
+constexpr int kSections = 10000000;
+#endif
+
+// kSections sections "[s<n>]" with no items: about 109 MB.
+const std::string& SectionsFile() {
+    static const std::string path = [] {
+        std::string text;
+        text.reserve(static_cast<size_t>(kSections) * 12);
+        char line[32];
+        for (int n = 0; n < kSections; ++n) {
+            const int length = std::snprintf(line, sizeof line, "[s%08d]\r\n", n);
+            text.append(line, static_cast<size_t>(length));
+        }
+        return Files().Write("Rule/LevelDefine.ini", text);
+    }();
+    return path;
+}
+
+std::string FileFor(int items) { return items > 0 ? LevelFile(items) : SectionsFile(); }
+
 void LoadOurs(benchmark::State& state) {
     const std::string path = LevelFile(static_cast<int>(state.range(0)));
     {
@@ -66,12 +131,43 @@ void LoadOurs(benchmark::State& state) {
     }
 }
 
-int IgnoreItem(void*, const char*, const char*, const char*) { return 1; }
+void LoadSections(benchmark::State& state) {
+    const std::string& path = SectionsFile();
+    for (auto _ : state) {
+        CIniFile ini(path.c_str());
+        if (!ini.LoadFromFile() || ini.GetSectionCount() != static_cast<size_t>(kSections))
+            state.SkipWithError("CIniFile did not load every section");
+    }
+}
 
-void LoadInih(benchmark::State& state) {
+// inih doing our work: every item kept, as strings in per-section vectors.
+struct InihStore {
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> items;
+    };
+    std::vector<Section> sections;
+
+    static int Handle(void* user, const char* section, const char* key, const char* value) {
+        auto& sections = static_cast<InihStore*>(user)->sections;
+        if (sections.empty() || sections.back().name != section) sections.push_back({section, {}});
+        sections.back().items.emplace_back(key, value);
+        return 1;
+    }
+};
+
+void LoadInihStore(benchmark::State& state) {
     const std::string path = LevelFile(static_cast<int>(state.range(0)));
-    if (ini_parse(path.c_str(), IgnoreItem, nullptr) != 0) state.SkipWithError("ini_parse failed");
-    for (auto _ : state) benchmark::DoNotOptimize(ini_parse(path.c_str(), IgnoreItem, nullptr));
+    {
+        InihStore store;
+        if (ini_parse(path.c_str(), InihStore::Handle, &store) != 0 ||
+            store.sections.back().items.size() != static_cast<size_t>(state.range(0)))
+            state.SkipWithError("inih did not store every item");
+    }
+    for (auto _ : state) {
+        InihStore store;
+        benchmark::DoNotOptimize(ini_parse(path.c_str(), InihStore::Handle, &store));
+    }
 }
 
 void LoadSimpleIni(benchmark::State& state) {
@@ -86,6 +182,136 @@ void LoadSimpleIni(benchmark::State& state) {
         CSimpleIniA ini;
         benchmark::DoNotOptimize(ini.LoadFile(path.c_str()));
     }
+}
+
+// Each compare adds 1 to a byte lane; the lanes are summed every 255
+// blocks, before they can overflow.
+size_t CountLineFeeds(const char* text, size_t size) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    size_t count = 0, i = 0;
+    while (i + 16 <= size) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(chunk, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+    for (; i < size; ++i) count += text[i] == '\n';
+    return count;
+}
+
+// The floor: the bytes read into a fresh buffer and their lines counted.
+size_t ReadAndCount(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    std::fseek(file, 0, SEEK_END);
+    const size_t size = static_cast<size_t>(std::ftell(file));
+    std::fseek(file, 0, SEEK_SET);
+    std::unique_ptr<char[]> buffer(new char[size]);
+    const size_t read = std::fread(buffer.get(), 1, size, file);
+    std::fclose(file);
+    return CountLineFeeds(buffer.get(), read);
+}
+
+void LoadFloor(benchmark::State& state) {
+    const std::string path = LevelFile(static_cast<int>(state.range(0)));
+    if (ReadAndCount(path) != static_cast<size_t>(state.range(0)) + 5)
+        state.SkipWithError("the floor did not count every line");
+    for (auto _ : state) benchmark::DoNotOptimize(ReadAndCount(path));
+}
+
+// The key of the upgrade section a lookup asks for.
+std::string LookupKey(int64_t where, int64_t items) {
+    switch (where) {
+    case 0: return "1";
+    case 1: return std::to_string(items / 2);
+    case 2: return std::to_string(items);
+    default: return "NotAKey";
+    }
+}
+
+void LookupOurs(benchmark::State& state, int where) {
+    CIniFile ini(LevelFile(static_cast<int>(state.range(0))).c_str());
+    const std::string key = LookupKey(where, state.range(0));
+    if (!ini.LoadFromFile() ||
+        (ini.ReadString("PlayerLevelUpgradeExp", key.c_str()) == nullptr) != (where == 3))
+        state.SkipWithError("CIniFile did not find what it should");
+    for (auto _ : state) benchmark::DoNotOptimize(ini.ReadString("PlayerLevelUpgradeExp", key.c_str()));
+}
+
+void LookupSimpleIni(benchmark::State& state, int where) {
+    CSimpleIniA ini;
+    const std::string key = LookupKey(where, state.range(0));
+    if (ini.LoadFile(LevelFile(static_cast<int>(state.range(0))).c_str()) < 0 ||
+        (ini.GetValue("PlayerLevelUpgradeExp", key.c_str()) == nullptr) != (where == 3))
+        state.SkipWithError("SimpleIni did not find what it should");
+    for (auto _ : state) benchmark::DoNotOptimize(ini.GetValue("PlayerLevelUpgradeExp", key.c_str()));
+}
+
+void LoadNames(benchmark::State& state, bool colliding) {
+    const std::string path = NamesFile(colliding);
+    {
+        CIniFile check(path.c_str());
+        if (!check.LoadFromFile() || check.GetSectionCount() != 65536)
+            state.SkipWithError("CIniFile did not load every section");
+    }
+    for (auto _ : state) {
+        CIniFile ini(path.c_str());
+        benchmark::DoNotOptimize(ini.LoadFromFile());
+    }
+}
+
+// The memory probe: a fresh process (this program run again with
+// INI_BENCH_PROBE naming a file) loads the file and prints how much its peak
+// resident size grew, in KiB, before the benchmark library starts.
+const bool g_probe = [] {
+    const char* path = std::getenv("INI_BENCH_PROBE");
+    if (path == nullptr) return false;
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    CIniFile ini(path);
+    const bool loaded = ini.LoadFromFile();
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("%ld\n", loaded ? after.ru_maxrss - before.ru_maxrss : -1L);
+    std::fflush(stdout);
+    std::_Exit(0);
+}();
+
+double FileSize(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? static_cast<double>(status.st_size) : 0;
+}
+
+// Peak resident growth of a fresh process loading the file, per file byte.
+double PeakPerByte(const std::string& path) {
+    const std::string command = "INI_BENCH_PROBE='" + path + "' /proc/" + std::to_string(getpid()) + "/exe";
+    FILE* probe = popen(command.c_str(), "r");
+    if (probe == nullptr) return 0;
+    long grown = -1;
+    if (std::fscanf(probe, "%ld", &grown) != 1) grown = -1;
+    pclose(probe);
+    return grown < 0 ? 0 : static_cast<double>(grown) * 1024.0 / FileSize(path);
+}
+
+void Memory(benchmark::State& state, int items) {
+    const std::string path = FileFor(items);
+    double perByte = 0;
+    for (auto _ : state) perByte = PeakPerByte(path);
+    if (perByte <= 0) state.SkipWithError("the probe did not load the file");
+    state.counters["peak_per_byte"] = perByte;
+}
+
+// The level file check of `levelhost check` (every finding made and handed
+// on, none kept): the reader's load of the same file is the baseline.
+void CheckSections(benchmark::State& state) {
+    const std::string& path = SectionsFile();
+    size_t findings = 0;
+    const refhost::FindingSink count = [&findings](const refhost::DataFinding&) { ++findings; };
+    for (auto _ : state) benchmark::DoNotOptimize(refhost::CheckLevelDefine(path, count).read);
+    if (findings < static_cast<size_t>(kSections)) state.SkipWithError("the check missed sections");
 }
 
 // The level table of 100,000 levels, loaded from "Rule\LevelDefine.ini".
@@ -112,14 +338,36 @@ void LevelTableLoadFromFile(benchmark::State& state) {
     }
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-}
 
-BENCHMARK(LoadOurs)->Name("Ini/Load/Ours")->Apply(Sizes);
-BENCHMARK(LoadInih)->Name("Ini/Load/Inih")->Apply(Sizes);
-BENCHMARK(LoadSimpleIni)->Name("Ini/Load/SimpleIni")->Apply(Sizes);
-BENCHMARK(LevelTableLoadResource)->Name("Ini/LevelTable/LoadResource")->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LevelTableLoadFromFile)->Name("Ini/LevelTable/LoadFromFile")->Arg(100000)->Unit(benchmark::kMicrosecond);
+const char* const kWhere[] = {"First", "Middle", "Last", "Missing"};
+
+// Registered by hand, so that arguments that are not sizes stay out of the
+// names ("Ini/Lookup/Ours/Last/100000").
+const bool g_registered = [] {
+    using benchmark::RegisterBenchmark;
+    for (const char* side : {"Ours", "InihStore", "SimpleIni", "Floor"}) {
+        const std::string name = std::string("Ini/Load/") + side;
+        auto* load = name == "Ini/Load/Ours"        ? LoadOurs
+                     : name == "Ini/Load/InihStore" ? LoadInihStore
+                     : name == "Ini/Load/SimpleIni" ? LoadSimpleIni
+                                                    : LoadFloor;
+        RegisterBenchmark(name.c_str(), load)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+    }
+    for (int where = 0; where < 4; ++where) {
+        RegisterBenchmark((std::string("Ini/Lookup/Ours/") + kWhere[where]).c_str(), LookupOurs, where)
+            ->Arg(1000)->Arg(100000);
+        RegisterBenchmark((std::string("Ini/Lookup/SimpleIni/") + kWhere[where]).c_str(), LookupSimpleIni, where)
+            ->Arg(1000)->Arg(100000);
+    }
+    RegisterBenchmark("Ini/Names/Colliding/65536", LoadNames, true)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Ini/Names/Ordinary/65536", LoadNames, false)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Ini/Load/Ours/Sections10M", LoadSections)->Unit(benchmark::kMillisecond)->Iterations(1);
+    RegisterBenchmark("Ini/Check/Sections10M", CheckSections)->Unit(benchmark::kMillisecond)->Iterations(1);
+    RegisterBenchmark("Ini/LevelTable/LoadResource", LevelTableLoadResource)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("Ini/LevelTable/LoadFromFile", LevelTableLoadFromFile)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("Ini/Memory/Levels1M", Memory, 1000000)->Iterations(1);
+    RegisterBenchmark("Ini/Memory/Sections10M", Memory, 0)->Iterations(1);
+    return true;
+}();
 
 }  // namespace

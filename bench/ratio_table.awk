@@ -34,6 +34,11 @@ function keep(   key) {
     } else if (type != "aggregate") {
         single[key] = to_ns(cpu, unit); if (allocs != "") single_allocs[key] = allocs
     }
+    for (c in pending) {
+        if (type == "aggregate" && aggregate == "median") median_counter[key, c] = pending[c]
+        else if (type != "aggregate") single_counter[key, c] = pending[c]
+    }
+    split("", pending)
     name = ""; type = ""; aggregate = ""; cpu = ""; unit = ""; allocs = ""; error = ""
 }
 
@@ -57,9 +62,17 @@ file_index == 1 {
 /^[ \t]*"time_unit":/ { unit = unquote($0) }
 /^[ \t]*"allocs":/ { allocs = unquote($0) + 0 }
 /^[ \t]*"error_occurred":/ { error = unquote($0) }
+# Any other numeric field may be a user counter ("peak_per_byte").
+/^[ \t]*"[A-Za-z_]+":[ \t]*[-0-9.eE+]+,?[ \t]*$/ {
+    field_name = $0; sub(/^[ \t]*"/, "", field_name); sub(/".*/, "", field_name)
+    pending[field_name] = unquote($0) + 0
+}
 /^[ \t]*}/ { keep() }
 
 function time_of(key) { return (key in median) ? median[key] : ((key in single) ? single[key] : "") }
+function counter_of(key, c) {
+    return ((key, c) in median_counter) ? median_counter[key, c] : (((key, c) in single_counter) ? single_counter[key, c] : "")
+}
 function allocs_of(key) {
     return (key in median_allocs) ? median_allocs[key] : ((key in single_allocs) ? single_allocs[key] : "")
 }
@@ -68,6 +81,21 @@ END {
     print "| Group | Workload | Ours | Baseline | Ratio | Goal | Met | Allocs ours / baseline |"
     print "|---|---|---|---|---|---|---|---|"
     for (r = 1; r <= rows; r++) {
+        if (goal[r] ~ /^counter:/) {
+            spec = goal[r]; sub(/^counter:/, "", spec)
+            split(spec, part, "<=")
+            value = counter_of(ours[r], part[1])
+            goals++
+            if ((ours[r] in failed) || value == "") { ratio = "error"; met = "no" }
+            else {
+                ratio = sprintf("%.2f", value)
+                met = (value <= part[2] + 0) ? "yes" : "no"
+                if (met == "yes") reached++
+            }
+            printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", group[r], label[r], \
+                show_time(time_of(ours[r])), "", ratio, goal_text[r], met, ""
+            continue
+        }
         t_ours = time_of(ours[r]); t_base = time_of(base[r])
         a_ours = allocs_of(ours[r]); a_base = allocs_of(base[r])
         allocs_text = (a_ours == "" && a_base == "") ? "" : show_allocs(a_ours) " / " show_allocs(a_base)

@@ -1,4 +1,4 @@
-// levelhost check: the line scanner against the INI reader, each problem of
+// levelhost check: each problem of
 // the broken data files reported on its line, the checker's level table
 // against the module's, the bundled resources clean, and the exit statuses.
 #include <gtest/gtest.h>
@@ -24,101 +24,6 @@ using testsupport::TempDir;
 
 std::string CheckData(const std::string& relative) {
     return std::string(testpaths::kTestData) + "/check/" + relative;
-}
-
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (byte < 0x20 || byte >= 0x7F) out += "\\x" + std::to_string(byte);
-        else out += c;
-    }
-    return out;
-}
-
-// Sections and items as the reader holds them: "[name]" then "key=value".
-std::vector<std::string> ReaderView(const std::string& text) {
-    TempDir dir;
-    CIniFile ini(dir.Write("t.ini", text).c_str());
-    EXPECT_TRUE(ini.LoadFromFile());
-    std::vector<std::string> view;
-    for (size_t s = 0; s < ini.GetSectionCount(); ++s) {
-        view.push_back("[" + std::string(ini.GetSectionByIndex(s)) + "]");
-        for (size_t i = 0; i < ini.GetItemCount(s); ++i) {
-            const char* key = nullptr;
-            const char* value = nullptr;
-            ini.GetItemByIndex(s, i, key, value);
-            view.push_back(std::string(key) + "=" + value);
-        }
-    }
-    return view;
-}
-
-std::vector<std::string> ScannerView(const std::string& text) {
-    const refhost::IniScan scan = refhost::ScanIniText(text);
-    std::vector<std::vector<std::string>> items(scan.sections.size());
-    for (const refhost::IniScanLine& line : scan.lines)
-        if (line.kind == IniLineKind::Item)
-            items[line.section].push_back(std::string(line.key.c_str()) + "=" + line.value.c_str());
-    std::vector<std::string> view;
-    for (size_t s = 0; s < scan.sections.size(); ++s) {
-        view.push_back("[" + std::string(scan.sections[s].c_str()) + "]");
-        view.insert(view.end(), items[s].begin(), items[s].end());
-    }
-    return view;
-}
-
-TEST(IniLineScanner, ReadsEveryFileAsTheReaderDoes) {
-    std::vector<std::string> texts = {
-        "[A]\nk=v\n[a]\nk2=v2\n[B]\nk=1\n[A]\nz=9",
-        "x=1\n[S]\n;c=1\n//d=2\n/e=3\n#f=4\n=g\nh=\nh= \t\n i = a = b \t\n",
-        "[]\n[ A ]\nk=v\n[\n]\n[x\ny]\n[S]]\n[[S]\nq=1",
-        "\xEF\xBB\xBF[S]\nk=v\n[S]\nk=w",
-        "[S]\rk=v\r\n\r\nm=n\n\rlast=no line end",
-        std::string("[S]\nk\0ey=v\0al\n[T\0U]\na=b", 23),
-        "[S]\n\t \n  x  \nab\n",
-    };
-    // Random files over the fragments that matter to the line rules.
-    const std::vector<std::string> fragments = {
-        "[S]", "[s]", "[T]", "[ S ]", "[]", "[", "]", "k=v", " k = v ", "k=", "=v", "k", "=",
-        "==", ";k=v", "//k=v", "/k=v", "x", " ", "\t", "a=b=c", "\xEF\xBB\xBF", "5abc=1"};
-    const std::vector<std::string> ends = {"\n", "\r", "\r\n", "\n\n", ""};
-    std::mt19937 random(20240607);
-    for (int file = 0; file < 300; ++file) {
-        std::string text;
-        const int lines = static_cast<int>(random() % 12);
-        for (int i = 0; i < lines; ++i) {
-            text += fragments[random() % fragments.size()];
-            if (random() % 3 == 0) text += fragments[random() % fragments.size()];
-            text += ends[random() % ends.size()];
-        }
-        texts.push_back(text);
-    }
-    for (const std::string& text : texts)
-        EXPECT_EQ(ScannerView(text), ReaderView(text)) << "file: " << Printable(text);
-}
-
-TEST(IniLineScanner, NumbersLinesAsAnEditorAndNamesWhatTheReaderDoes) {
-    using K = IniLineKind;
-    const struct {
-        std::string text;
-        std::vector<std::pair<int, K>> lines;
-    } cases[] = {
-        {"a=1\r\n[S]\r\n\r\nk=v\rx\n\n;c\n//c", {{1, K::BeforeSection}, {2, K::Header}, {4, K::Item},
-                                                {5, K::TooShort}, {7, K::Comment}, {8, K::Comment}}},
-        {"[S]\nno equals\n=v\nk=\nk= \t\n[]\n[S", {{1, K::Header}, {2, K::NoEquals}, {3, K::NoKey},
-                                                  {4, K::EmptyValue}, {5, K::EmptyValue},
-                                                  {6, K::NoEquals}, {7, K::NoEquals}}},
-        {" \t \n\n\n[S]", {{4, K::Header}}},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::pair<int, K>> got;
-        for (const refhost::IniScanLine& line : refhost::ScanIniText(c.text).lines)
-            got.emplace_back(line.number, line.kind);
-        EXPECT_EQ(got, c.lines) << Printable(c.text);
-    }
 }
 
 using Expected = std::vector<std::pair<int, std::string>>;

@@ -2,8 +2,6 @@
 // as one JSON document, and the exit status.
 #include "refhost/lib/DataCheck.h"
 
-
-#include <algorithm>
 #include <memory>
 
 #include "platform/Files.h"
@@ -25,46 +23,85 @@ const char* SeverityName(Severity severity) {
     return severity == Severity::Error ? "error" : "warning";
 }
 
-void PrintText(const std::vector<DataFinding>& findings, size_t files, FILE* out) {
-    size_t errors = 0, warnings = 0, accepted = 0;
-    for (const DataFinding& finding : findings) {
-        if (finding.accepted) {
-            ++accepted;
-            continue;
-        }
-        ++(finding.severity == Severity::Error ? errors : warnings);
-        const std::string where =
-            finding.line > 0 ? finding.file + ":" + std::to_string(finding.line) : finding.file;
-        std::fprintf(out, "%s: %s: %s [%s]\n", where.c_str(), SeverityName(finding.severity),
-                     DecodeForTerminal(finding.message, finding.encoding).c_str(),
-                     finding.code.c_str());
-    }
-    std::string summary = "levelhost check: " + Counted(files, "file") + ", ";
-    if (errors + warnings == 0) {
-        summary += "no findings";
-    } else {
-        summary += Counted(errors + warnings, "finding") + " (" + Counted(errors, "error") + ", " +
-                   Counted(warnings, "warning") + ")";
-    }
-    if (accepted > 0) summary += ", " + std::to_string(accepted) + " accepted in " + kAcceptFile;
-    std::fprintf(out, "%s\n", summary.c_str());
-}
+// Prints findings as they come and counts them. A person's list goes
+// straight out, without the accepted ones; the JSON document names the
+// status before the findings, so they wait in a temporary file (in memory
+// only when none can be made) until it is known. Messages in JSON keep the
+// file's bytes as \xNN; "encoding" says how to read them.
+class FindingPrinter {
+public:
+    FindingPrinter(bool json, FILE* out)
+        : json_(json), out_(out), spool_(json ? std::tmpfile() : nullptr, &CloseSpool) {}
 
-// Messages keep the file's bytes as \xNN; "encoding" says how to read them.
-void PrintJson(const std::vector<DataFinding>& findings, int status, FILE* out) {
-    std::fprintf(out, "{\"status\":%d,\"findings\":[", status);
-    for (size_t i = 0; i < findings.size(); ++i) {
-        const DataFinding& f = findings[i];
-        std::fprintf(out,
-                     "%s\n  {\"file\":%s,\"line\":%d,\"code\":%s,\"severity\":\"%s\","
-                     "\"accepted\":%s,\"encoding\":\"%s\",\"message\":%s}",
-                     i == 0 ? "" : ",", JsonString(f.file).c_str(), f.line,
-                     JsonString(f.code).c_str(), SeverityName(f.severity),
-                     f.accepted ? "true" : "false", EncodingName(f.encoding),
-                     JsonString(EscapeBytes(f.message)).c_str());
+    void Print(const DataFinding& f) {
+        if (f.accepted)
+            ++accepted_;
+        else
+            ++(f.severity == Severity::Error ? errors_ : warnings_);
+        if (json_) {
+            char head[64];
+            std::snprintf(head, sizeof head, "%s\n  {\"file\":", printed_++ == 0 ? "" : ",");
+            Spool(head + JsonString(f.file) + ",\"line\":" + std::to_string(f.line) +
+                  ",\"code\":" + JsonString(f.code) + ",\"severity\":\"" + SeverityName(f.severity) +
+                  "\",\"accepted\":" + (f.accepted ? "true" : "false") + ",\"encoding\":\"" +
+                  EncodingName(f.encoding) + "\",\"message\":" + JsonString(EscapeBytes(f.message)) +
+                  "}");
+            return;
+        }
+        if (f.accepted) return;
+        const std::string where = f.line > 0 ? f.file + ":" + std::to_string(f.line) : f.file;
+        std::fprintf(out_, "%s: %s: %s [%s]\n", where.c_str(), SeverityName(f.severity),
+                     DecodeForTerminal(f.message, f.encoding).c_str(), f.code.c_str());
     }
-    std::fputs(findings.empty() ? "]}\n" : "\n]}\n", out);
-}
+
+    bool Errors() const { return errors_ > 0; }
+
+    void Finish(int status, size_t files) {
+        if (json_)
+            FinishJson(status);
+        else
+            FinishText(files);
+    }
+
+private:
+    static void CloseSpool(FILE* file) {
+        if (file) std::fclose(file);
+    }
+
+    void Spool(const std::string& text) {
+        if (!spool_ || std::fwrite(text.data(), 1, text.size(), spool_.get()) != text.size()) held_ += text;
+    }
+
+    void FinishText(size_t files) {
+        std::string summary = "levelhost check: " + Counted(files, "file") + ", ";
+        if (errors_ + warnings_ == 0) {
+            summary += "no findings";
+        } else {
+            summary += Counted(errors_ + warnings_, "finding") + " (" + Counted(errors_, "error") +
+                       ", " + Counted(warnings_, "warning") + ")";
+        }
+        if (accepted_ > 0) summary += ", " + std::to_string(accepted_) + " accepted in " + kAcceptFile;
+        std::fprintf(out_, "%s\n", summary.c_str());
+    }
+
+    void FinishJson(int status) {
+        std::fprintf(out_, "{\"status\":%d,\"findings\":[", status);
+        if (spool_) {
+            std::rewind(spool_.get());
+            char block[1 << 16];
+            for (size_t got; (got = std::fread(block, 1, sizeof block, spool_.get())) > 0;)
+                std::fwrite(block, 1, got, out_);
+        }
+        std::fputs(held_.c_str(), out_);
+        std::fputs(printed_ == 0 ? "]}\n" : "\n]}\n", out_);
+    }
+
+    bool json_;
+    FILE* out_;
+    std::unique_ptr<FILE, void (*)(FILE*)> spool_;
+    std::string held_;  // what the spool could not take
+    size_t printed_ = 0, errors_ = 0, warnings_ = 0, accepted_ = 0;
+};
 
 // What the module makes of the files: its curve against the checker's
 // table, and the scripts it calls.
@@ -120,29 +157,27 @@ std::string QuoteForMessage(const std::string& text) {
     return out + "\"";
 }
 
+// The level file's findings are printed as the check makes them: a file of
+// millions of lines gives millions of findings, and none is kept.
 int RunDataCheck(const std::string& module, const std::string& resources, bool json, FILE* out) {
     const std::string directory = WithSlash(resources);
-    const LevelDefineCheck levels = CheckLevelDefine(directory + "Rule/LevelDefine.ini");
+    AcceptList accept(directory);
+    FindingPrinter printer(json, out);
+    const auto print = [&](DataFinding finding) {
+        accept.Mark(finding);
+        printer.Print(finding);
+    };
+    const LevelDefineCheck levels = CheckLevelDefine(directory + "Rule/LevelDefine.ini", print);
     const SchemaCheck schema = CheckLevelSchema(directory + "Struct/LevelSystem.xml");
-
-    std::vector<DataFinding> findings = levels.findings;
-    findings.insert(findings.end(), schema.findings.begin(), schema.findings.end());
+    for (const DataFinding& finding : schema.findings) print(finding);
     size_t scripts = 0;
-    if (levels.read) {
-        const std::vector<DataFinding> run = CheckWithModule(module, directory, levels, scripts);
-        findings.insert(findings.end(), run.begin(), run.end());
-    }
-    ApplyAcceptFile(directory, findings);
-    const bool errors = std::any_of(findings.begin(), findings.end(), [](const DataFinding& f) {
-        return !f.accepted && f.severity == Severity::Error;
-    });
+    if (levels.read)
+        for (const DataFinding& finding : CheckWithModule(module, directory, levels, scripts)) print(finding);
+    for (const DataFinding& finding : accept.Problems()) printer.Print(finding);
     const int status = !levels.read || !schema.read ? kCheckMissingFile
-                       : errors                     ? kCheckFindings
+                       : printer.Errors()           ? kCheckFindings
                                                     : kCheckClean;
-    if (json)
-        PrintJson(findings, status, out);
-    else
-        PrintText(findings, 2 + scripts, out);
+    printer.Finish(status, 2 + scripts);
     return status;
 }
 

@@ -10,9 +10,9 @@
 // the module library it is given on the same files, compares the curve the
 // module answers with its own reading, and runs the scripts the module calls.
 //
-// CIniFile keeps no line numbers, so ScanIniText runs the reader's own line
-// parser (Utility/IniLines.h) over the raw bytes and says, for each line,
-// what the reader makes of it.
+// CIniFile keeps no line numbers, so the level file check runs the reader's
+// own line parser (Utility/IniLines.h) over the raw bytes, which says for
+// each line what the reader makes of it.
 //
 // Results are plain values that own their strings; they keep no pointer into
 // the files or the readers. Calls share no state.
@@ -20,12 +20,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "Utility/IniLines.h"
 
 namespace refhost {
 
@@ -63,28 +63,6 @@ struct DataFinding {
     static bool IsKnownCode(const std::string& code);
 };
 
-// ---- The INI line scan ------------------------------------------------------
-
-// What CIniFile::LoadFromFile does with each line that is not blank, from
-// the reader's own line parser (Utility/IniLines.h), with line numbers.
-struct IniScanLine {
-    int number = 0;
-    IniLineKind kind = IniLineKind::Comment;
-    std::string text;     // the line trimmed of spaces and tabs
-    size_t section = 0;   // Header, Item: the reader's section index
-    bool reopens = false;  // Header: the section was opened by an earlier header
-    std::string key;      // Item: trimmed text before the first "="
-    std::string value;    // Item: trimmed text after it
-};
-
-struct IniScan {
-    std::vector<IniScanLine> lines;         // in file order
-    std::vector<std::string> sections;  // by index, spelled as first seen
-    bool byteOrderMark = false;         // the file starts with EF BB BF
-};
-
-IniScan ScanIniText(const std::string& bytes);
-
 // ---- The two files ----------------------------------------------------------
 
 // The level definition file as the module takes it: `maxLevel` is the M it
@@ -96,6 +74,11 @@ struct LevelDefineCheck {
     int32_t maxLevel = 0;
     std::map<int32_t, int32_t> levels;
 };
+// Hands each finding to `sink` as it is made, in line order (the result's
+// findings stay empty), so a file of millions of lines is checked without
+// keeping its findings; the second form collects them in the result.
+using FindingSink = std::function<void(const DataFinding&)>;
+LevelDefineCheck CheckLevelDefine(const std::string& path, const FindingSink& sink);
 LevelDefineCheck CheckLevelDefine(const std::string& path);
 
 struct SchemaCheck {
@@ -140,8 +123,28 @@ std::vector<DataFinding> CheckScripts(Host& host, const std::string& directory, 
 // The accept file beside the data: one finding per line as
 // "CODE [FILE[:LINE]]" (FILE relative to the data directory), "#" comments.
 constexpr const char* kAcceptFile = "check-accept.txt";
-// Marks the findings the accept file under `directory` lists and adds a
-// warning for each line of it that is malformed or matches nothing.
+// The accept file under `directory`, read once: Mark accepts each finding it
+// lists, as the findings come; Problems gives, once they are all marked, a
+// warning for each of its lines that is malformed or matched nothing.
+class AcceptList {
+public:
+    explicit AcceptList(const std::string& directory);
+    ~AcceptList();
+    AcceptList(const AcceptList&) = delete;
+    AcceptList& operator=(const AcceptList&) = delete;
+
+    void Mark(DataFinding& finding);
+    std::vector<DataFinding> Problems() const;
+
+    struct Entry;  // one line of the file
+
+private:
+    std::string directory_;
+    std::string path_;
+    std::vector<Entry> entries_;
+    std::vector<DataFinding> badLines_;
+};
+// The same for findings gathered first: marks them and appends the problems.
 void ApplyAcceptFile(const std::string& directory, std::vector<DataFinding>& findings);
 
 // ---- The command ------------------------------------------------------------

@@ -16,15 +16,18 @@
 #include "refhost/lib/DataCheck.h"
 
 namespace refhost {
-namespace {
 
-struct AcceptEntry {
+struct AcceptList::Entry {
     int line = 0;  // in the accept file
     std::string code;
     std::string file;  // empty: any file
     int fileLine = -1;  // -1: any line
     bool used = false;
 };
+
+namespace {
+
+using AcceptEntry = AcceptList::Entry;
 
 bool ParseLine(const std::string& text, AcceptEntry& entry) {
     std::istringstream words(text);
@@ -53,12 +56,10 @@ bool Matches(const AcceptEntry& entry, const std::string& directory, const DataF
 
 }  // namespace
 
-void ApplyAcceptFile(const std::string& directory, std::vector<DataFinding>& findings) {
-    const std::string path = directory + kAcceptFile;
+AcceptList::AcceptList(const std::string& directory)
+    : directory_(directory), path_(directory + kAcceptFile) {
     std::string bytes;
-    if (!ReadDataFile(path, bytes)) return;
-    std::vector<AcceptEntry> entries;
-    std::vector<DataFinding> problems;
+    if (!ReadDataFile(path_, bytes)) return;
     std::istringstream lines(bytes);
     int number = 0;
     for (std::string text; std::getline(lines, text);) {
@@ -66,29 +67,43 @@ void ApplyAcceptFile(const std::string& directory, std::vector<DataFinding>& fin
         if (!text.empty() && text.back() == '\r') text.pop_back();
         const size_t first = text.find_first_not_of(" \t");
         if (first == std::string::npos || text[first] == '#') continue;
-        AcceptEntry entry;
+        Entry entry;
         entry.line = number;
         if (ParseLine(text, entry)) {
-            entries.push_back(entry);
+            entries_.push_back(entry);
         } else {
-            problems.emplace_back(path, number, "accept-bad-line",
-                                  QuoteForMessage(text.substr(first)) +
-                                      " is not \"CODE [FILE[:LINE]]\" with a code the checker "
-                                      "reports: it accepts nothing");
+            badLines_.emplace_back(path_, number, "accept-bad-line",
+                                   QuoteForMessage(text.substr(first)) +
+                                       " is not \"CODE [FILE[:LINE]]\" with a code the checker "
+                                       "reports: it accepts nothing");
         }
     }
-    for (DataFinding& finding : findings) {
-        for (AcceptEntry& entry : entries) {
-            if (!Matches(entry, directory, finding)) continue;
-            finding.accepted = true;
-            entry.used = true;
-        }
+}
+
+AcceptList::~AcceptList() = default;
+
+void AcceptList::Mark(DataFinding& finding) {
+    for (Entry& entry : entries_) {
+        if (!Matches(entry, directory_, finding)) continue;
+        finding.accepted = true;
+        entry.used = true;
     }
-    for (const AcceptEntry& entry : entries) {
+}
+
+std::vector<DataFinding> AcceptList::Problems() const {
+    std::vector<DataFinding> problems = badLines_;
+    for (const Entry& entry : entries_) {
         if (entry.used) continue;
-        problems.emplace_back(path, entry.line, "accept-unused",
+        problems.emplace_back(path_, entry.line, "accept-unused",
                               "this line accepts no finding (fixed already?): remove it");
     }
+    return problems;
+}
+
+void ApplyAcceptFile(const std::string& directory, std::vector<DataFinding>& findings) {
+    AcceptList accept(directory);
+    for (DataFinding& finding : findings) accept.Mark(finding);
+    const std::vector<DataFinding> problems = accept.Problems();
     findings.insert(findings.end(), problems.begin(), problems.end());
 }
 

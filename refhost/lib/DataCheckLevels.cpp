@@ -1,12 +1,21 @@
-// The level definition file check: reads the file with CIniFile and the
-// level table's rules, and puts a line number on everything the module would
-// drop, misread or stop at.
+// The level definition file check: reads the file with the INI reader's line
+// parser and the level table's rules, and puts a line number on everything
+// the module would drop, misread or stop at.
+//
+// Two passes over the lines, each keeping only what the next step needs:
+// the first learns the sections, MaxLevel and, per level, the line that
+// wins; the second reports line by line, in line order, and hands each
+// finding on at once. Findings about the whole curve (missing levels, a
+// falling curve) are worked out between the passes and handed on when the
+// second pass reaches their line.
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Utility/IniFile.h"
+#include "Utility/IniLines.h"
+#include "Utility/IniNames.h"
 #include "Utility/TextBasics.h"
 #include "module/LevelDefineFile.h"
 #include "refhost/lib/DataCheck.h"
@@ -22,7 +31,7 @@ using level_define::kUpgradeSection;
 // The module accepts more, but a curve this long is almost surely a typo
 // (a digit too many), and each level costs the server memory.
 constexpr int32_t kLargestSensibleMaxLevel = 100000;
-constexpr size_t kNone = static_cast<size_t>(-1);
+constexpr uint32_t kNone = IniNameIndex::kNone;
 
 
 // The level table finds its section with strcmp on the reader's C string.
@@ -58,332 +67,209 @@ NumberText ReadNumber(const std::string& text) {
     return {value, canonical == Number(value) ? Reading::Exact : Reading::Other};
 }
 
+// A section as the reader merges them: names equal ignoring case are one,
+// spelled as first written. The name stays in the file's bytes.
+struct FileSection {
+    size_t name;  // offset of the first spelling
+    uint32_t nameLength;
+    int firstLine;
+};
+
+// What the first pass learns.
+struct FileMap {
+    explicit FileMap(const std::string& bytes) : bytes(bytes) {}
+
+    const std::string& bytes;
+    std::vector<FileSection> sections;
+    IniNameIndex index;
+    std::vector<uint32_t> headerSections;  // the section of each header line, in order
+    uint32_t defineSection = kNone;
+    uint32_t upgradeSection = kNone;
+    int maxLevelLine = 0;  // the first MaxLevel of the define section
+    std::string maxLevelText;
+    // By level (1..the largest usable MaxLevel), the last line listing it in
+    // the upgrade section and its value as read; line 0 when none.
+    std::vector<int> winnerLine;
+    std::vector<int32_t> winnerValue;
+
+    std::string Name(uint32_t section) const {
+        return bytes.substr(sections[section].name, sections[section].nameLength);
+    }
+
+    // The section a header line opens or reopens.
+    uint32_t Open(const IniLine& line) {
+        const uint64_t hash = IniNameHash(line.name, line.nameLength);
+        uint32_t found = index.Find(hash, [&](uint32_t section) {
+            const FileSection& known = sections[section];
+            return known.nameLength == line.nameLength &&
+                   IniNamesEqual(bytes.data() + known.name, line.name, line.nameLength);
+        });
+        if (found == kNone) {
+            found = static_cast<uint32_t>(sections.size());
+            sections.push_back(FileSection{static_cast<size_t>(line.name - bytes.data()),
+                                           static_cast<uint32_t>(line.nameLength),
+                                           static_cast<int>(line.number)});
+            index.Insert(hash, found, [this](uint32_t s) {
+                return IniNameHash(bytes.data() + sections[s].name, sections[s].nameLength);
+            });
+            const std::string name(line.name, line.nameLength);
+            if (EqualsIgnoreAsciiCase(name, kDefineSection)) defineSection = found;
+            if (IsUpgradeName(name)) upgradeSection = found;
+        }
+        headerSections.push_back(found);
+        return found;
+    }
+
+    int LineOfLevel(int32_t level) const {
+        return level >= 1 && static_cast<size_t>(level) < winnerLine.size() ? winnerLine[level] : 0;
+    }
+};
+
+class FirstPass {
+public:
+    explicit FirstPass(FileMap& map) : map_(map) {}
+
+    void operator()(const IniLine& line) {
+        if (line.kind == IniLineKind::Header) {
+            current_ = map_.Open(line);
+        } else if (line.kind == IniLineKind::Item) {
+            if (current_ == map_.defineSection) Define(line);
+            if (current_ == map_.upgradeSection) Upgrade(line);
+        }
+    }
+
+private:
+    void Define(const IniLine& line) {
+        if (map_.maxLevelLine != 0) return;
+        if (!EqualsIgnoreAsciiCase(std::string(line.key, line.keyLength), kMaxLevelKey)) return;
+        map_.maxLevelLine = static_cast<int>(line.number);
+        map_.maxLevelText.assign(line.value, line.valueLength);
+    }
+
+    void Upgrade(const IniLine& line) {
+        const NumberText key = ReadNumber(std::string(line.key, line.keyLength));
+        if (key.reading == Reading::NotNumber || key.value < 1 || key.value > kLargestMaxLevel) return;
+        const size_t level = static_cast<size_t>(key.value);
+        if (level >= map_.winnerLine.size()) {
+            map_.winnerLine.resize(level + 1, 0);
+            map_.winnerValue.resize(level + 1, 0);
+        }
+        map_.winnerLine[level] = static_cast<int>(line.number);
+        map_.winnerValue[level] = IniParseInteger(std::string(line.value, line.valueLength).c_str());
+    }
+
+    FileMap& map_;
+    uint32_t current_ = kNone;
+};
+
 class LevelDefineChecker {
 public:
-    LevelDefineChecker(const std::string& file, const CIniFile& ini, const IniScan& scan,
-                       LevelDefineCheck& result)
-        : file_(file), ini_(ini), scan_(scan), result_(result) {}
+    LevelDefineChecker(const std::string& file, const std::string& bytes, TextEncoding encoding,
+                       const FindingSink& sink, LevelDefineCheck& result)
+        : file_(file), bytes_(bytes), encoding_(encoding), sink_(sink), result_(result) {}
 
     void Run() {
-        if (!MapItemLines()) return;
-        ReportIgnoredLines();
-        ReportHeaders();
+        ParseIniText(bytes_.data(), bytes_.size(), FirstPass(map_));
         ReadMaxLevel();
         ReadUpgradeLevels();
         ReportMissingLevels();
         ReportFallingCurve();
-        std::stable_sort(result_.findings.begin(), result_.findings.end(),
+        std::stable_sort(whole_.begin(), whole_.end(),
                          [](const DataFinding& a, const DataFinding& b) { return a.line < b.line; });
+        byteOrderMark_ = bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0;
+        ParseIniText(bytes_.data(), bytes_.size(), [this](const IniLine& line) { ReportLine(line); });
+        PassWholeFindingsUpTo(INT32_MAX);
     }
 
 private:
-    struct Listed {
-        int line;
-        std::string text;  // the value as written
-    };
-
-    DataFinding& Add(int line, const char* code, const std::string& message) {
-        result_.findings.emplace_back(file_, line, code, message);
-        return result_.findings.back();
+    // Findings about the whole file, kept until the second pass reaches
+    // their line.
+    void AddWhole(int line, const char* code, const std::string& message) {
+        whole_.emplace_back(file_, line, code, message);
+        whole_.back().encoding = encoding_;
+    }
+    void Add(int line, const char* code, const std::string& message) {
+        Add(line, code, message, DataFinding::SeverityOf(code));
+    }
+    void Add(int line, const char* code, const std::string& message, Severity severity) {
+        DataFinding finding(file_, line, code, message);
+        finding.severity = severity;
+        finding.encoding = encoding_;
+        sink_(finding);
+    }
+    void PassWholeFindingsUpTo(int line) {
+        for (; nextWhole_ < whole_.size() && whole_[nextWhole_].line <= line; ++nextWhole_)
+            sink_(whole_[nextWhole_]);
     }
 
-    // Item j of the reader's section i is the j-th item line the scanner put
-    // in section i. The two must agree on sections and items alike.
-    bool MapItemLines();
-    void ReportIgnoredLines();
-    bool ReportByteOrderMark(const IniScanLine& line);
-    void ReportHeaders();
-    void ReportHeader(const IniScanLine& line);
     void ReadMaxLevel();
-    void ReportMaxLevelValue(int line, const std::string& text, int32_t value);
     void ReadUpgradeLevels();
-    void ReadUpgradeItem(size_t item);
-    void ReportValue(int32_t level, const Listed& winner);
     void ReportMissingLevels();
     void ReportFallingCurve();
 
-    int LineOfLevel(int32_t level) const {
-        const auto found = listed_.find(level);
-        return found != listed_.end() ? found->second.back().line : 0;
-    }
+    void ReportLine(const IniLine& line);
+    void ReportIgnoredLine(int number, IniLineKind kind, const std::string& text);
+    bool ReportByteOrderMark(int number, const std::string& text);
+    void ReportHeader(int number, const std::string& name);
+    void ReportDefineItem(int number, const std::string& key, const std::string& value);
+    void ReportMaxLevelValue(int line, const std::string& text, int32_t value);
+    void ReportUpgradeItem(int number, const std::string& key, const std::string& value);
+    void ReportValue(int32_t level, int line, const std::string& text);
 
     const std::string& file_;
-    const CIniFile& ini_;
-    const IniScan& scan_;
+    const std::string& bytes_;
+    const TextEncoding encoding_;  // given to every finding
+    const FindingSink& sink_;
     LevelDefineCheck& result_;
-    std::vector<std::vector<const IniScanLine*>> itemLines_;  // by section
-    std::vector<int> headerLines_;                        // first header, by section
-    size_t defineSection_ = kNone;
-    size_t upgradeSection_ = kNone;
-    bool headerHidden_ = false;  // a byte-order mark hides the first header
+    FileMap map_{bytes_};
+    size_t nextHeader_ = 0;
+    std::vector<DataFinding> whole_;  // by line
+    size_t nextWhole_ = 0;
     int32_t maxLevel_ = kDefaultMaxLevel;
-    std::map<int32_t, std::vector<Listed>> listed_;  // levels 1..M, file order
+    bool byteOrderMark_ = false;
+    bool headerHidden_ = false;  // a byte-order mark hides the first header
+    uint32_t current_ = kNone;   // second pass: the section of the line
 };
 
-bool LevelDefineChecker::MapItemLines() {
-    const size_t sections = ini_.GetSectionCount();
-    bool agree = sections == scan_.sections.size();
-    itemLines_.assign(scan_.sections.size(), {});
-    headerLines_.assign(scan_.sections.size(), 0);
-    for (const IniScanLine& line : scan_.lines) {
-        if (line.kind == IniLineKind::Item) itemLines_[line.section].push_back(&line);
-        if (line.kind == IniLineKind::Header && !line.reopens) headerLines_[line.section] = line.number;
-    }
-    for (size_t i = 0; agree && i < sections; ++i) {
-        agree = std::strcmp(scan_.sections[i].c_str(), ini_.GetSectionByIndex(i)) == 0 &&
-                itemLines_[i].size() == ini_.GetItemCount(i);
-        for (size_t j = 0; agree && j < itemLines_[i].size(); ++j) {
-            const char* key = nullptr;
-            const char* value = nullptr;
-            ini_.GetItemByIndex(i, j, key, value);
-            agree = std::strcmp(itemLines_[i][j]->key.c_str(), key) == 0 &&
-                    std::strcmp(itemLines_[i][j]->value.c_str(), value) == 0;
-        }
-        if (EqualsIgnoreAsciiCase(scan_.sections[i], kDefineSection)) defineSection_ = i;
-        if (IsUpgradeName(scan_.sections[i])) upgradeSection_ = i;
-    }
-    if (!agree) {
-        Add(0, "scanner-disagrees",
-            "internal fault of the checker: its line scanner and the INI reader read this file "
-            "differently, so no line can be named; please report it with the file");
-    }
-    return agree;
-}
-
-void LevelDefineChecker::ReportIgnoredLines() {
-    for (const IniScanLine& line : scan_.lines) {
-        if (line.number == 1 && scan_.byteOrderMark && ReportByteOrderMark(line)) continue;
-        const std::string shown = QuoteForMessage(line.text);
-        switch (line.kind) {
-        case IniLineKind::TooShort:
-            Add(line.number, "ignored-line", shown + " is ignored: a line of one character");
-            break;
-        case IniLineKind::BeforeSection:
-            Add(line.number, "ignored-line",
-                shown + " is ignored: no section header above it" +
-                    (headerHidden_ ? " (the header on line 1 is hidden by the byte-order mark)"
-                                   : ""));
-            break;
-        case IniLineKind::NoEquals:
-            if (line.text == "[]") {
-                Add(line.number, "ignored-line",
-                    "\"[]\" is ignored: a section header needs a name between the brackets");
-            } else if (line.text[0] == '[') {
-                Add(line.number, "ignored-line",
-                    shown + " is ignored: a section header must end with \"]\"");
-            } else {
-                Add(line.number, "ignored-line",
-                    shown + " is ignored: it has no \"=\" between a key and a value");
-            }
-            break;
-        case IniLineKind::NoKey:
-            Add(line.number, "ignored-line", shown + " is ignored: nothing before the \"=\"");
-            break;
-        case IniLineKind::EmptyValue:
-            Add(line.number, "ignored-line",
-                shown + " is ignored: nothing after the \"=\" (a key without a value is not loaded)");
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-// The reader takes the three bytes of a UTF-8 byte-order mark as part of the
-// first line. Harmless before a comment; fatal before a header.
-bool LevelDefineChecker::ReportByteOrderMark(const IniScanLine& line) {
-    if (line.text.compare(0, 3, "\xEF\xBB\xBF") != 0) return false;
-    std::string rest = line.text.substr(3);
-    rest.erase(0, rest.find_first_not_of(" \t"));
-    if (rest.size() > 2 && rest.front() == '[' && rest.back() == ']') {
-        headerHidden_ = true;
-        Add(line.number, "bom-hides-header",
-            "the file starts with a byte-order mark (EF BB BF), so the reader does not see the "
-            "header " + QuoteForMessage(rest) +
-                " and ignores every line up to the next header; save the file without it "
-                "(\"UTF-8 without BOM\" or plain ASCII)");
-        return true;
-    }
-    return rest.size() < 2 || rest[0] == ';' || rest.compare(0, 2, "//") == 0;
-}
-
-void LevelDefineChecker::ReportHeaders() {
-    for (const IniScanLine& line : scan_.lines)
-        if (line.kind == IniLineKind::Header) ReportHeader(line);
-}
-
-void LevelDefineChecker::ReportHeader(const IniScanLine& line) {
-    const std::string name = line.text.substr(1, line.text.size() - 2);
-    const std::string& first = scan_.sections[line.section];
-    const std::string shown = QuoteForMessage("[" + name + "]");
-    const std::string opened = " opened at line " + Number(headerLines_[line.section]);
-    if (EqualsIgnoreAsciiCase(name, kDefineSection)) {
-        if (name == kDefineSection) return;
-        Add(line.number, "header-case",
-            shown + " differs from [PlayerLevelDefine] only in letter case; MaxLevel is still "
-                    "found (that lookup ignores case), but spell it exactly");
-    } else if (EqualsIgnoreAsciiCase(name, kUpgradeSection)) {
-        if (IsUpgradeName(name) && IsUpgradeName(first)) return;
-        if (IsUpgradeName(first)) {
-            Add(line.number, "header-case",
-                shown + " differs from [PlayerLevelUpgradeExp] only in letter case; it joins the "
-                        "section" + opened + ", so its levels are read, but spell it exactly");
-        } else if (IsUpgradeName(name)) {
-            Add(line.number, "header-merged",
-                shown + " reopens the section first written " + QuoteForMessage("[" + first + "]") +
-                    " at line " + Number(headerLines_[line.section]) +
-                    "; the reader keeps the first spelling, so none of the levels below is read");
-        } else {
-            Add(line.number, "header-case",
-                shown + " differs from [PlayerLevelUpgradeExp] only in letter case; the level "
-                        "table takes only the exact spelling, so none of its levels is read")
-                .severity = Severity::Error;
-        }
-    } else if (!line.reopens) {
-        std::string hint;
-        const size_t from = name.find_first_not_of(" \t");
-        const size_t to = name.find_last_not_of(" \t");
-        const std::string inner = from == std::string::npos ? "" : name.substr(from, to - from + 1);
-        if (inner != name && (EqualsIgnoreAsciiCase(inner, kDefineSection) ||
-                              EqualsIgnoreAsciiCase(inner, kUpgradeSection)))
-            hint = " (blanks inside the brackets are part of the name)";
-        Add(line.number, "unknown-section",
-            shown + " is not a section the level system reads" + hint +
-                "; it reads [PlayerLevelDefine] and [PlayerLevelUpgradeExp], so its lines are "
-                "ignored");
-    }
-}
-
 void LevelDefineChecker::ReadMaxLevel() {
-    const int32_t read = ini_.ReadInteger(kDefineSection, kMaxLevelKey, kDefaultMaxLevel);
-    const IniScanLine* used = nullptr;
-    if (defineSection_ != kNone) {
-        for (const IniScanLine* line : itemLines_[defineSection_]) {
-            if (!EqualsIgnoreAsciiCase(line->key, kMaxLevelKey)) {
-                Add(line->number, "unknown-key",
-                    "key " + QuoteForMessage(line->key) +
-                        " in [PlayerLevelDefine] is not read; only MaxLevel is");
-            } else if (used != nullptr) {
-                Add(line->number, "maxlevel-repeated",
-                    "MaxLevel is set again; the first one (line " + Number(used->number) +
-                        ") is used and this line is ignored");
-            } else {
-                used = line;
-            }
-        }
-    }
-    if (used == nullptr) {
-        const int line = defineSection_ != kNone ? headerLines_[defineSection_] : 0;
-        Add(line, "maxlevel-missing",
-            defineSection_ != kNone
-                ? "[PlayerLevelDefine] does not set MaxLevel: the module uses 100"
-                : "no [PlayerLevelDefine] section sets MaxLevel: the module uses 100");
-    } else {
-        ReportMaxLevelValue(used->number, used->value, read);
+    const bool found = map_.maxLevelLine != 0;
+    const int32_t read = found ? IniParseInteger(map_.maxLevelText.c_str()) : kDefaultMaxLevel;
+    if (!found) {
+        const bool section = map_.defineSection != kNone;
+        AddWhole(section ? map_.sections[map_.defineSection].firstLine : 0, "maxlevel-missing",
+                 section ? "[PlayerLevelDefine] does not set MaxLevel: the module uses 100"
+                         : "no [PlayerLevelDefine] section sets MaxLevel: the module uses 100");
     }
     // A refused value counts as a missing key: 100, the levels still read.
     maxLevel_ = level_define::IsUsableMaxLevel(read) ? read : kDefaultMaxLevel;
     result_.maxLevel = maxLevel_;
 }
 
-void LevelDefineChecker::ReportMaxLevelValue(int line, const std::string& text, int32_t value) {
-    const NumberText number = ReadNumber(text);
-    if (number.reading == Reading::NotNumber) {
-        Add(line, "maxlevel-not-number",
-            "MaxLevel " + QuoteForMessage(text) + " is not a number: it reads as 0");
-    } else if (number.reading == Reading::Other) {
-        Add(line, "maxlevel-reads-as",
-            "MaxLevel " + QuoteForMessage(text) + " reads as " + Number(value));
-    }
-    if (!level_define::IsUsableMaxLevel(value)) {
-        Add(line, "maxlevel-refused",
-            "MaxLevel " + Number(value) + " is refused: the module takes " +
-                Number(level_define::kLowestMaxLevel) + " to " +
-                Number(kLargestMaxLevel) + "; it uses 100 instead, as if the key were missing");
-    } else if (value < 2) {
-        Add(line, "maxlevel-absurd",
-            "MaxLevel " + Number(value) + " leaves no level to rise to: no player ever levels up");
-    } else if (value > kLargestSensibleMaxLevel) {
-        Add(line, "maxlevel-absurd",
-            "MaxLevel " + Number(value) + " is far beyond any level curve (more than " +
-                Number(kLargestSensibleMaxLevel) + " levels); check for a digit too many");
-    }
-}
-
 void LevelDefineChecker::ReadUpgradeLevels() {
-    if (upgradeSection_ == kNone) {
-        Add(0, "no-upgrade-section",
-            "no section is spelled exactly [PlayerLevelUpgradeExp]: every level costs 0, so no "
-            "player rises above level 1");
+    if (map_.upgradeSection == kNone) {
+        AddWhole(0, "no-upgrade-section",
+                 "no section is spelled exactly [PlayerLevelUpgradeExp]: every level costs 0, so no "
+                 "player rises above level 1");
         return;
     }
-    for (size_t item = 0; item < itemLines_[upgradeSection_].size(); ++item) ReadUpgradeItem(item);
-    for (const auto& [level, lines] : listed_) {
-        const Listed& winner = lines.back();
-        for (size_t i = 0; i + 1 < lines.size(); ++i) {
-            Add(lines[i].line, "level-repeated",
-                "level " + Number(level) + " is listed again at line " + Number(winner.line) +
-                    "; the last one wins, so this line is ignored");
-        }
-        result_.levels[level] = IniParseInteger(winner.text.c_str());
-        if (level >= 2) ReportValue(level, winner);
-    }
-}
-
-void LevelDefineChecker::ReadUpgradeItem(size_t item) {
-    const IniScanLine& line = *itemLines_[upgradeSection_][item];
-    const NumberText key = ReadNumber(line.key);
-    const std::string shown = QuoteForMessage(line.key);
-    if (key.reading == Reading::NotNumber) {
-        Add(line.number, "level-not-number",
-            "level " + shown + " is not a number: the line is ignored");
-        return;
-    }
-    if (key.reading == Reading::Other) {
-        Add(line.number, "level-reads-as",
-            "level " + shown + " reads as level " + Number(key.value));
-    }
-    if (key.value < 1 || key.value > maxLevel_) {
-        Add(line.number, "level-out-of-range",
-            "level " + Number(key.value) + " is outside 1.." + Number(maxLevel_) +
-                " (MaxLevel): the line is ignored");
-        return;
-    }
-    listed_[key.value].push_back(Listed{line.number, line.value});
-}
-
-void LevelDefineChecker::ReportValue(int32_t level, const Listed& winner) {
-    const NumberText value = ReadNumber(winner.text);
-    const std::string stop = "players stop at level " + Number(level - 1);
-    const std::string what = "experience " + QuoteForMessage(winner.text) + " for level " +
-                             Number(level);
-    if (value.reading == Reading::NotNumber) {
-        Add(winner.line, "value-not-number", what + " is not a number: it reads as 0, so " + stop);
-        return;
-    }
-    if (value.reading == Reading::Other)
-        Add(winner.line, "value-reads-as", what + " reads as " + Number(value.value));
-    if (value.value == 0) {
-        Add(winner.line, "value-zero", "level " + Number(level) + " costs 0 experience: " + stop);
-    } else if (value.value < 0) {
-        Add(winner.line, "value-negative",
-            "level " + Number(level) + " costs " + Number(value.value) + " experience: " + stop);
-    }
+    const size_t last = std::min(map_.winnerLine.size(), static_cast<size_t>(std::max(maxLevel_, 0)) + 1);
+    for (size_t level = 1; level < last; ++level)
+        if (map_.winnerLine[level] != 0) result_.levels[static_cast<int32_t>(level)] = map_.winnerValue[level];
 }
 
 // Levels 2..M with no line at all. Reported as ranges, at the line after
 // which the missing entries belong.
 void LevelDefineChecker::ReportMissingLevels() {
-    if (upgradeSection_ == kNone) return;
+    if (map_.upgradeSection == kNone) return;
     auto report = [this](int32_t from, int32_t to) {
-        int line = LineOfLevel(from - 1);
-        if (line == 0) line = headerLines_[upgradeSection_];
+        int line = map_.LineOfLevel(from - 1);
+        if (line == 0) line = map_.sections[map_.upgradeSection].firstLine;
         const std::string stop = ": players stop at level " + Number(from - 1);
         if (from == to)
-            Add(line, "level-missing", "level " + Number(from) + " has no entry" + stop);
+            AddWhole(line, "level-missing", "level " + Number(from) + " has no entry" + stop);
         else
-            Add(line, "level-missing",
-                "levels " + Number(from) + ".." + Number(to) + " have no entry" + stop);
+            AddWhole(line, "level-missing",
+                     "levels " + Number(from) + ".." + Number(to) + " have no entry" + stop);
     };
     int32_t below = 1;
     for (const auto& [level, value] : result_.levels) {
@@ -399,27 +285,224 @@ void LevelDefineChecker::ReportFallingCurve() {
     for (const auto& [level, cost] : result_.levels) {
         if (level < 2 || cost <= 0) continue;
         if (previous != 0 && cost < previousCost) {
-            Add(LineOfLevel(level), "curve-falls",
-                "level " + Number(level) + " costs " + Number(cost) + ", less than level " +
-                    Number(previous) + " (" + Number(previousCost) + " at line " +
-                    Number(LineOfLevel(previous)) + "): the curve falls");
+            AddWhole(map_.LineOfLevel(level), "curve-falls",
+                     "level " + Number(level) + " costs " + Number(cost) + ", less than level " +
+                         Number(previous) + " (" + Number(previousCost) + " at line " +
+                         Number(map_.LineOfLevel(previous)) + "): the curve falls");
         }
         previous = level;
         previousCost = cost;
     }
 }
 
+// One line of the second pass: what the line itself tells, then the
+// findings about the whole file that belong at it.
+void LevelDefineChecker::ReportLine(const IniLine& line) {
+    const int number = static_cast<int>(line.number);
+    PassWholeFindingsUpTo(number - 1);
+    if (line.kind == IniLineKind::Header) {
+        current_ = map_.headerSections[nextHeader_++];
+        ReportHeader(number, std::string(line.name, line.nameLength));
+    } else if (line.kind == IniLineKind::Item) {
+        const std::string key(line.key, line.keyLength);
+        const std::string value(line.value, line.valueLength);
+        if (current_ == map_.defineSection) ReportDefineItem(number, key, value);
+        if (current_ == map_.upgradeSection) ReportUpgradeItem(number, key, value);
+    } else {
+        const std::string text(line.text, line.length);
+        if (!(number == 1 && byteOrderMark_ && ReportByteOrderMark(number, text)))
+            ReportIgnoredLine(number, line.kind, text);
+    }
+    PassWholeFindingsUpTo(number);
+}
+
+void LevelDefineChecker::ReportIgnoredLine(int number, IniLineKind kind, const std::string& text) {
+    const std::string shown = QuoteForMessage(text);
+    switch (kind) {
+    case IniLineKind::TooShort:
+        Add(number, "ignored-line", shown + " is ignored: a line of one character");
+        break;
+    case IniLineKind::BeforeSection:
+        Add(number, "ignored-line",
+            shown + " is ignored: no section header above it" +
+                (headerHidden_ ? " (the header on line 1 is hidden by the byte-order mark)" : ""));
+        break;
+    case IniLineKind::NoEquals:
+        if (text == "[]") {
+            Add(number, "ignored-line",
+                "\"[]\" is ignored: a section header needs a name between the brackets");
+        } else if (text[0] == '[') {
+            Add(number, "ignored-line", shown + " is ignored: a section header must end with \"]\"");
+        } else {
+            Add(number, "ignored-line",
+                shown + " is ignored: it has no \"=\" between a key and a value");
+        }
+        break;
+    case IniLineKind::NoKey:
+        Add(number, "ignored-line", shown + " is ignored: nothing before the \"=\"");
+        break;
+    case IniLineKind::EmptyValue:
+        Add(number, "ignored-line",
+            shown + " is ignored: nothing after the \"=\" (a key without a value is not loaded)");
+        break;
+    default:
+        break;
+    }
+}
+
+// The reader takes the three bytes of a UTF-8 byte-order mark as part of the
+// first line. Harmless before a comment; fatal before a header.
+bool LevelDefineChecker::ReportByteOrderMark(int number, const std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") != 0) return false;
+    std::string rest = text.substr(3);
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    if (rest.size() > 2 && rest.front() == '[' && rest.back() == ']') {
+        headerHidden_ = true;
+        Add(number, "bom-hides-header",
+            "the file starts with a byte-order mark (EF BB BF), so the reader does not see the "
+            "header " + QuoteForMessage(rest) +
+                " and ignores every line up to the next header; save the file without it "
+                "(\"UTF-8 without BOM\" or plain ASCII)");
+        return true;
+    }
+    return rest.size() < 2 || rest[0] == ';' || rest.compare(0, 2, "//") == 0;
+}
+
+void LevelDefineChecker::ReportHeader(int number, const std::string& name) {
+    const FileSection& section = map_.sections[current_];
+    const std::string first = map_.Name(current_);
+    const bool reopens = number != section.firstLine;
+    const std::string shown = QuoteForMessage("[" + name + "]");
+    const std::string opened = " opened at line " + Number(section.firstLine);
+    if (EqualsIgnoreAsciiCase(name, kDefineSection)) {
+        if (name == kDefineSection) return;
+        Add(number, "header-case",
+            shown + " differs from [PlayerLevelDefine] only in letter case; MaxLevel is still "
+                    "found (that lookup ignores case), but spell it exactly");
+    } else if (EqualsIgnoreAsciiCase(name, kUpgradeSection)) {
+        if (IsUpgradeName(name) && IsUpgradeName(first)) return;
+        if (IsUpgradeName(first)) {
+            Add(number, "header-case",
+                shown + " differs from [PlayerLevelUpgradeExp] only in letter case; it joins the "
+                        "section" + opened + ", so its levels are read, but spell it exactly");
+        } else if (IsUpgradeName(name)) {
+            Add(number, "header-merged",
+                shown + " reopens the section first written " + QuoteForMessage("[" + first + "]") +
+                    " at line " + Number(section.firstLine) +
+                    "; the reader keeps the first spelling, so none of the levels below is read");
+        } else {
+            Add(number, "header-case",
+                shown + " differs from [PlayerLevelUpgradeExp] only in letter case; the level "
+                        "table takes only the exact spelling, so none of its levels is read",
+                Severity::Error);
+        }
+    } else if (!reopens) {
+        std::string hint;
+        const size_t from = name.find_first_not_of(" \t");
+        const size_t to = name.find_last_not_of(" \t");
+        const std::string inner = from == std::string::npos ? "" : name.substr(from, to - from + 1);
+        if (inner != name && (EqualsIgnoreAsciiCase(inner, kDefineSection) ||
+                              EqualsIgnoreAsciiCase(inner, kUpgradeSection)))
+            hint = " (blanks inside the brackets are part of the name)";
+        Add(number, "unknown-section",
+            shown + " is not a section the level system reads" + hint +
+                "; it reads [PlayerLevelDefine] and [PlayerLevelUpgradeExp], so its lines are "
+                "ignored");
+    }
+}
+
+void LevelDefineChecker::ReportDefineItem(int number, const std::string& key, const std::string& value) {
+    if (!EqualsIgnoreAsciiCase(key, kMaxLevelKey)) {
+        Add(number, "unknown-key",
+            "key " + QuoteForMessage(key) + " in [PlayerLevelDefine] is not read; only MaxLevel is");
+    } else if (number != map_.maxLevelLine) {
+        Add(number, "maxlevel-repeated",
+            "MaxLevel is set again; the first one (line " + Number(map_.maxLevelLine) +
+                ") is used and this line is ignored");
+    } else {
+        ReportMaxLevelValue(number, value, IniParseInteger(value.c_str()));
+    }
+}
+
+void LevelDefineChecker::ReportMaxLevelValue(int line, const std::string& text, int32_t value) {
+    const NumberText number = ReadNumber(text);
+    if (number.reading == Reading::NotNumber) {
+        Add(line, "maxlevel-not-number",
+            "MaxLevel " + QuoteForMessage(text) + " is not a number: it reads as 0");
+    } else if (number.reading == Reading::Other) {
+        Add(line, "maxlevel-reads-as",
+            "MaxLevel " + QuoteForMessage(text) + " reads as " + Number(value));
+    }
+    if (!level_define::IsUsableMaxLevel(value)) {
+        Add(line, "maxlevel-refused",
+            "MaxLevel " + Number(value) + " is refused: the module takes " +
+                Number(level_define::kLowestMaxLevel) + " to " + Number(kLargestMaxLevel) +
+                "; it uses 100 instead, as if the key were missing");
+    } else if (value < 2) {
+        Add(line, "maxlevel-absurd",
+            "MaxLevel " + Number(value) + " leaves no level to rise to: no player ever levels up");
+    } else if (value > kLargestSensibleMaxLevel) {
+        Add(line, "maxlevel-absurd",
+            "MaxLevel " + Number(value) + " is far beyond any level curve (more than " +
+                Number(kLargestSensibleMaxLevel) + " levels); check for a digit too many");
+    }
+}
+
+// An item of the upgrade section: its level, then, for the line that wins
+// its level, its value, or for an earlier one, that it loses.
+void LevelDefineChecker::ReportUpgradeItem(int number, const std::string& keyText,
+                                           const std::string& value) {
+    const NumberText key = ReadNumber(keyText);
+    const std::string shown = QuoteForMessage(keyText);
+    if (key.reading == Reading::NotNumber) {
+        Add(number, "level-not-number", "level " + shown + " is not a number: the line is ignored");
+        return;
+    }
+    if (key.reading == Reading::Other)
+        Add(number, "level-reads-as", "level " + shown + " reads as level " + Number(key.value));
+    if (key.value < 1 || key.value > maxLevel_) {
+        Add(number, "level-out-of-range",
+            "level " + Number(key.value) + " is outside 1.." + Number(maxLevel_) +
+                " (MaxLevel): the line is ignored");
+        return;
+    }
+    const int winner = map_.LineOfLevel(key.value);
+    if (winner != number) {
+        Add(number, "level-repeated",
+            "level " + Number(key.value) + " is listed again at line " + Number(winner) +
+                "; the last one wins, so this line is ignored");
+    } else if (key.value >= 2) {
+        ReportValue(key.value, number, value);
+    }
+}
+
+void LevelDefineChecker::ReportValue(int32_t level, int line, const std::string& text) {
+    const NumberText value = ReadNumber(text);
+    const std::string stop = "players stop at level " + Number(level - 1);
+    const std::string what = "experience " + QuoteForMessage(text) + " for level " + Number(level);
+    if (value.reading == Reading::NotNumber) {
+        Add(line, "value-not-number", what + " is not a number: it reads as 0, so " + stop);
+        return;
+    }
+    if (value.reading == Reading::Other)
+        Add(line, "value-reads-as", what + " reads as " + Number(value.value));
+    if (value.value == 0) {
+        Add(line, "value-zero", "level " + Number(level) + " costs 0 experience: " + stop);
+    } else if (value.value < 0) {
+        Add(line, "value-negative",
+            "level " + Number(level) + " costs " + Number(value.value) + " experience: " + stop);
+    }
+}
+
 }  // namespace
 
-LevelDefineCheck CheckLevelDefine(const std::string& path) {
+LevelDefineCheck CheckLevelDefine(const std::string& path, const FindingSink& sink) {
     LevelDefineCheck result;
     std::string bytes;
-    CIniFile ini(path.c_str());
-    if (!ReadDataFile(path, bytes) || !ini.LoadFromFile()) {
-        result.findings.push_back(DataFinding{
-            path, 0, "missing-file",
-            "the file is missing or unreadable: the module reports it, then uses MaxLevel 100 "
-            "and every level costs 0"});
+    if (!ReadDataFile(path, bytes)) {
+        sink(DataFinding(path, 0, "missing-file",
+                         "the file is missing or unreadable: the module reports it, then uses "
+                         "MaxLevel 100 and every level costs 0"));
         return result;
     }
     result.read = true;
@@ -428,14 +511,23 @@ LevelDefineCheck CheckLevelDefine(const std::string& path) {
     const bool flagged = EncodingFinding(path, encoding, unreadable);
     if (flagged && unreadable.severity == Severity::Error) {
         // Every line would be a finding of its own; the encoding is the one.
-        result.findings.push_back(unreadable);
+        sink(unreadable);
         result.maxLevel = level_define::kDefaultMaxLevel;
         return result;
     }
-    if (flagged) result.findings.push_back(unreadable);
-    const IniScan scan = ScanIniText(bytes);
-    LevelDefineChecker(path, ini, scan, result).Run();
-    for (DataFinding& finding : result.findings) finding.encoding = encoding;
+    if (flagged) {
+        unreadable.encoding = encoding;
+        sink(unreadable);
+    }
+    LevelDefineChecker(path, bytes, encoding, sink, result).Run();
+    return result;
+}
+
+LevelDefineCheck CheckLevelDefine(const std::string& path) {
+    std::vector<DataFinding> findings;
+    LevelDefineCheck result =
+        CheckLevelDefine(path, [&findings](const DataFinding& finding) { findings.push_back(finding); });
+    result.findings = std::move(findings);
     return result;
 }
 
