@@ -120,9 +120,13 @@ bool EncodingFinding(const std::string& file, TextEncoding encoding, DataFinding
 
 std::string EscapeBytes(const std::string& text) {
     std::string out;
+    out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        out += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : HexByte(byte);
+        if (byte >= 0x20 && byte < 0x7F)
+            out += c;
+        else
+            out += HexByte(byte);
     }
     return out;
 }

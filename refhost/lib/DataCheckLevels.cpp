@@ -112,9 +112,12 @@ struct FileMap {
             index.Insert(hash, found, [this](uint32_t s) {
                 return IniNameHash(bytes.data() + sections[s].name, sections[s].nameLength);
             });
-            const std::string name(line.name, line.nameLength);
-            if (EqualsIgnoreAsciiCase(name, kDefineSection)) defineSection = found;
-            if (IsUpgradeName(name)) upgradeSection = found;
+            if (line.nameLength == std::strlen(kDefineSection) ||
+                line.nameLength == std::strlen(kUpgradeSection)) {
+                const std::string name(line.name, line.nameLength);
+                if (EqualsIgnoreAsciiCase(name, kDefineSection)) defineSection = found;
+                if (IsUpgradeName(name)) upgradeSection = found;
+            }
         }
         headerSections.push_back(found);
         return found;
@@ -189,8 +192,11 @@ private:
         whole_.back().encoding = encoding_;
     }
     void Add(int line, const char* code, const std::string& message) {
-        Add(line, code, message, DataFinding::SeverityOf(code));
+        DataFinding finding(file_, line, code, message);
+        finding.encoding = encoding_;
+        sink_(finding);
     }
+    // A finding whose severity is not its code's usual one.
     void Add(int line, const char* code, const std::string& message, Severity severity) {
         DataFinding finding(file_, line, code, message);
         finding.severity = severity;
