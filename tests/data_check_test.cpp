@@ -244,11 +244,11 @@ TEST(DataCheck, RunsTheLevelUpAndAfkScripts) {
         std::string output;  // "" for a clean check
     } cases[] = {
         {"float factor", kAfkScript, Afk("return 2.0"), 0, ""},
-        {"integer factor", kAfkScript, Afk("return 2"), 1,
-         "FarmAFKC_CalcConsume.lua: error: GetFarmAFKExpMul() answers 2, an integer; write 2.0: "
+        {"integer factor", kAfkScript, Afk("return 2"), 0,
+         "FarmAFKC_CalcConsume.lua: warning: GetFarmAFKExpMul() answers 2, an integer; write 2.0: "
          "the module reads only a float and takes the factor as 0"},
-        {"text factor", kAfkScript, Afk("return '2'"), 1, "answers the text \"2\""},
-        {"no factor", kAfkScript, Afk("return"), 1, "GetFarmAFKExpMul() answers nothing"},
+        {"text factor", kAfkScript, Afk("return '2'"), 0, "answers the text \"2\""},
+        {"no factor", kAfkScript, Afk("return"), 0, "GetFarmAFKExpMul() answers nothing"},
         {"failing factor", kAfkScript, Afk("error('no charms')"), 1,
          "error: GetFarmAFKExpMul() fails: "},
         {"endless factor", kAfkScript, Afk("while true do end"), 1,

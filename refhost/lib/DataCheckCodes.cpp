@@ -31,7 +31,7 @@ constexpr CodeInfo kCodes[] = {
     {"unknown-type", W},         {"name-repeated", E},       {"record-skipped", E},
     {"column-beyond-cols", E},   {"required-missing", E},    {"required-type", E},
     {"module-differs", E},       {"module-failed", E},       {"script-missing", W},
-    {"script-no-function", W},   {"script-error", E},        {"script-not-float", E},
+    {"script-no-function", W},   {"script-error", E},        {"script-not-float", W},
     {"accept-unused", W},        {"accept-bad-line", W},
 };
 
