@@ -188,7 +188,7 @@ TEST(Impact, PlayersFileLines) {
         int32_t level, exp;
     } cases[] = {
         {"{\"id\":\"a\",\"level\":3,\"exp\":-5}", nullptr, "a", 3, -5},
-        {" { \"exp\" : 2147483647 , \"level\" : -2147483648 , \"id\" : 42 } ", nullptr, "42", -2147483648, 2147483647},
+        {" { \"exp\" : 2147483647 , \"level\" : -2147483648 , \"id\" : 42 } \r", nullptr, "42", -2147483648, 2147483647},
         {"{\"id\":\"\\u00e9\\ud83d\\ude00\\\"\",\"level\":1,\"exp\":0}", nullptr, "\xc3\xa9\xf0\x9f\x98\x80\"", 1, 0},
         {"{\"level\":1,\"exp\":0,\"guild\":{\"tags\":[1,{\"x\":null},true]},\"n\":1.5e3}", nullptr, "", 1, 0},
         {"{\"level\":1.0,\"exp\":0}", "\"level\" is not a 32-bit integer", nullptr, 0, 0},

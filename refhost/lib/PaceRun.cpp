@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/Files.h"
 #include "refhost/lib/LevelCurve.h"
+#include "refhost/lib/PaceReport.h"
 #include "refhost/lib/Transcript.h"
 
 namespace refhost {
@@ -14,12 +14,6 @@ namespace {
 
 constexpr int kPrizeKind = 5001;
 constexpr const char* kPaceGuild = "Pacers";
-
-std::string Hours(double hours) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", hours);
-    return text;
-}
 
 // One grant of an hour: when it falls (a fraction of the hour), its kind
 // and its base amount before the multiplier.
@@ -193,23 +187,23 @@ std::string PaceResult::EndText() const {
     switch (end) {
     case PaceEnd::Cap:
         return "the player reaches the top level " + std::to_string(maxLevel) + " after " +
-               Hours(endHours) + " hours";
+               PaceHours(endHours) + " hours";
     case PaceEnd::Stop:
-        return "the curve stops the player at level " + at + " after " + Hours(endHours) +
+        return "the curve stops the player at level " + at + " after " + PaceHours(endHours) +
                " hours: the module asks no experience to leave level " + at +
                ", so no grant leads on";
     case PaceEnd::NoRange:
         return "the pace file gives no pace for level " + at + " (reached after " +
-               Hours(endHours) + " hours)";
+               PaceHours(endHours) + " hours)";
     case PaceEnd::NoProgress:
-        return "after " + Hours(endHours) + " hours at level " + at +
+        return "after " + PaceHours(endHours) + " hours at level " + at +
                " no kind of grant changes the player's level or experience any more";
     case PaceEnd::HourLimit:
-        return "the player is at level " + at + " when the limit of " + Hours(endHours) +
+        return "the player is at level " + at + " when the limit of " + PaceHours(endHours) +
                " hours is reached";
     case PaceEnd::GrantLimit:
         return "the run stops after " + std::to_string(grants) + " grants at level " + at +
-               " (" + Hours(endHours) + " hours)";
+               " (" + PaceHours(endHours) + " hours)";
     }
     return "";
 }

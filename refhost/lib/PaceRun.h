@@ -9,13 +9,16 @@
 // multiplier (ILevelSystem::GetExpMul for the grant's reason), rounded down,
 // handed to ILevelSystem::AddExp. The module then applies its bonuses, clamps,
 // level rises, caps and stops; the run only reads back the player's level
-// (GetLevel) and what the module wrote into "PlayerUpgradeExp".
+// (GetLevel) and what the module wrote into "PlayerExp" and
+// "PlayerUpgradeExp".
 //
 // The run ends when the module answers the player's level as the top
 // (GetMaxLevel), when the module leaves the player no experience to gather
 // ("PlayerUpgradeExp" below 1 under the top: a stop in the curve), when no
-// range of the pace file holds the level, when an hour brings no change at
-// all, or at the plan's hour limit.
+// range of the pace file holds the level, when every kind of grant has been
+// tried since the player last gained anything and none changed the level or
+// the experience, at the plan's hour limit, or after kMaxPaceGrants grants
+// (a bound on absurd pace files, so that a run always ends).
 #pragma once
 
 #include <cstdint>
