@@ -24,13 +24,17 @@ function(levelmodule_without_sanitizers target)
 endfunction()
 
 if(LEVELMODULE_SANITIZE)
-  add_library(memcheck_core STATIC ${LEVELMODULE_CORE_SOURCES} ${PROJECT_SOURCE_DIR}/module/ModuleCreator.cpp)
-  target_include_directories(memcheck_core PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(memcheck_core PUBLIC PkgConfig::TINYXML PkgConfig::ICU ${CMAKE_DL_LIBS})
+  # The same layers as the ordinary build: the host links utility and
+  # platform only, the module adds the level layer.
+  add_library(memcheck_utility STATIC ${LEVELMODULE_PLATFORM_SOURCES} ${LEVELMODULE_UTILITY_SOURCES})
+  target_include_directories(memcheck_utility PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(memcheck_utility PUBLIC PkgConfig::TINYXML PkgConfig::ICU ${CMAKE_DL_LIBS})
 
-  add_library(memcheck_module SHARED ${PROJECT_SOURCE_DIR}/module/LevelSystemModuleCreator.cpp
+  add_library(memcheck_module SHARED ${LEVELMODULE_LEVEL_SOURCES}
+                                     ${PROJECT_SOURCE_DIR}/module/ModuleCreator.cpp
+                                     ${PROJECT_SOURCE_DIR}/module/LevelSystemModuleCreator.cpp
                                      ${PROJECT_SOURCE_DIR}/module/Exports.cpp)
-  target_link_libraries(memcheck_module PRIVATE memcheck_core)
+  target_link_libraries(memcheck_module PRIVATE memcheck_utility)
   target_link_options(memcheck_module PRIVATE
                       -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map
                       -Wl,--exclude-libs,ALL)
@@ -38,7 +42,7 @@ if(LEVELMODULE_SANITIZE)
   pkg_check_modules(MEMCHECK_LUA REQUIRED IMPORTED_TARGET lua5.4)
   file(GLOB MEMCHECK_REFHOST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/refhost/lib/*.cpp)
   add_library(memcheck_refhost STATIC ${MEMCHECK_REFHOST_SOURCES})
-  target_link_libraries(memcheck_refhost PUBLIC memcheck_core PkgConfig::MEMCHECK_LUA ${CMAKE_DL_LIBS})
+  target_link_libraries(memcheck_refhost PUBLIC memcheck_utility PkgConfig::MEMCHECK_LUA ${CMAKE_DL_LIBS})
   target_compile_definitions(memcheck_refhost PUBLIC
     LEVELHOST_MODULE_FROM_EXE="${LEVELHOST_MODULE_FROM_EXE}"
     LEVELHOST_RESOURCES_FROM_EXE="${LEVELHOST_RESOURCES_FROM_EXE}")
@@ -47,7 +51,7 @@ if(LEVELMODULE_SANITIZE)
   target_link_libraries(memcheck_levelhost PRIVATE memcheck_refhost)
   target_compile_definitions(memcheck_levelhost PRIVATE LEVELHOST_VERSION="${PROJECT_VERSION}")
 
-  foreach(target memcheck_core memcheck_module memcheck_refhost memcheck_levelhost)
+  foreach(target memcheck_utility memcheck_module memcheck_refhost memcheck_levelhost)
     levelmodule_without_sanitizers(${target})
   endforeach()
   set(memcheck_host memcheck_levelhost)
