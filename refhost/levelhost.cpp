@@ -122,13 +122,6 @@ std::string UnreadableFolder(const std::string& dir) {
     return "";
 }
 
-// dlopen searches the library path for a name without a slash; a module
-// named on the command line that is in the current folder is meant instead.
-std::string ModuleArgument(const std::string& path) {
-    if (path.find('/') == std::string::npos && FileExists(path)) return "./" + path;
-    return path;
-}
-
 std::string Counted(int count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
@@ -365,7 +358,6 @@ int main(int argc, char** argv) {
                     kZoGameLogicVersion);
         return kExitOk;
     }
-    options.module = ModuleArgument(options.module);
     try {
         return Run(options);
     } catch (const std::exception& error) {

@@ -131,11 +131,13 @@ TEST(LevelhostCli, ABareModuleNameIsTakenFromTheCurrentFolder) {
     std::filesystem::copy_file(testpaths::kModuleLibrary, dir.Path() + "libLevelModule.so");
     const std::string before = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    const Outcome outcome = RunLevelhostArgs({"--module", "libLevelModule.so", "--resources",
-                                              CliData(), CliData() + "levelup.lua"});
+    const Outcome run = RunLevelhostArgs({"--module", "libLevelModule.so", "--resources",
+                                          CliData(), CliData() + "levelup.lua"});
+    const Outcome curve = RunLevelhostArgs({"curve", "--module", "libLevelModule.so"});
     ASSERT_EQ(chdir(before.c_str()), 0);
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(outcome.out.find("module ./libLevelModule.so"), std::string::npos) << outcome.out;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("summary: 1 player"), std::string::npos) << run.out;
+    EXPECT_EQ(curve.status, 0) << curve.err;
 }
 
 // Integers beyond 32 bits would reach the module cut to their low bits.

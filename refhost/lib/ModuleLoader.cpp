@@ -1,5 +1,7 @@
 #include "refhost/lib/ModuleLoader.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -13,11 +15,18 @@ std::string Hex(uint32_t value) {
     std::snprintf(text, sizeof text, "0x%08X", value);
     return text;
 }
+// dlopen searches the library path for a name without a slash; a module a
+// user names that is in the current folder is meant instead.
+std::string OpenablePath(const std::string& path) {
+    if (path.find('/') == std::string::npos && access(path.c_str(), F_OK) == 0) return "./" + path;
+    return path;
+}
+
 }  // namespace
 
 bool ModuleLoader::Load(const std::string& path, const char* moduleName) {
     Unload();
-    if (!library_.Load(path)) {
+    if (!library_.Load(OpenablePath(path))) {
         error_ = "cannot load module '" + path + "': " + library_.Error();
         return false;
     }
