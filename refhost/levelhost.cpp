@@ -311,7 +311,6 @@ int RunDesignerCommand(const std::string& command, int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return kExitOk;
     }
-    options.module = ModuleArgument(options.module);
     if (command == "check")
         return refhost::RunDataCheck(options.module, options.resources, options.json, stdout);
     refhost::CurveOptions curve;
