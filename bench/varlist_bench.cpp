@@ -1,25 +1,27 @@
-// Variant lists: CVarList against the two lists a game developer would
-// otherwise reach for, a std::vector of a std::variant and a
-// boost::container::small_vector of the same variant with 8 inline entries.
+// Variant lists: CVarList against its physical floor, a fixed array of the
+// same entries, and against the lists a game developer would otherwise reach
+// for: a std::vector of a std::variant that reserves the exact count first
+// (its best case), and a boost::container::small_vector of the same variant
+// with 8 inline entries.
 //
 // Each iteration builds a list the way the module builds its lists (one add
 // per value, the count not announced: CVarList has no reserve), hands it to a
 // reader that cannot be inlined and reads every entry by index and type
 // through the list's own type, and destroys it.
 //
-// Two more kinds of rows carry no goal and show what the comparison leaves
-// out: StdVectorReserved reserves the exact count first (the std::vector's
-// best case), and OursViaIVarList reads through IVarList as a host does (the
-// price of the virtual interface, which every implementation of the binary
-// contract pays alike).
+// Two more kinds of rows carry no goal: StdVector does not reserve (the
+// comparison of older tables, kept as a footnote), and OursViaIVarList reads
+// through IVarList as a host does (the price of the virtual interface, which
+// every implementation of the binary contract pays alike).
 //
-// Names: VarList/<workload>/<Ours|StdVector|SmallVector|StdVectorReserved|
-// OursViaIVarList>.
+// Names: VarList/<workload>/<Ours|Fixed|StdVectorReserved|SmallVector|
+// StdVector|OursViaIVarList>.
 #include <benchmark/benchmark.h>
 
 #include <boost/container/small_vector.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <variant>
 #include <vector>
@@ -62,6 +64,75 @@ void Reserve(ReservedList& list, size_t count) { list.reserve(count); }
 template <typename List>
 void Reserve(List&, size_t) {}
 
+// The floor: the entries written into a fixed array on the stack, the texts
+// copied into a fixed block beside them, both sized for the largest workload
+// and never initialised. No growth, no capacity check, nothing to free: what
+// any list holding copies of these values must at least do. Its reads keep
+// the contract every list reader relies on (an index past the end or an
+// entry of another type gives the default), so they are checked as
+// CVarList's are.
+class FixedList {
+public:
+    static constexpr size_t kEntries = 40;
+    static constexpr size_t kText = 512;
+
+    uint64_t GetCount() const { return count_; }
+    int GetType(uint64_t i) const { return i < count_ ? entries_[i].type : VTYPE_NONE; }
+    int32_t IntVal(uint64_t i) const { return Is(i, VTYPE_INT) ? entries_[i].i : 0; }
+    int64_t Int64Val(uint64_t i) const { return Is(i, VTYPE_INT64) ? entries_[i].l : 0; }
+    float FloatVal(uint64_t i) const { return Is(i, VTYPE_FLOAT) ? entries_[i].f : 0.0f; }
+    const char* StringVal(uint64_t i) const {
+        return Is(i, VTYPE_STRING) ? text_ + entries_[i].text : "";
+    }
+    const char16_t* WideStrVal(uint64_t) const { return u""; }
+    ObjectId ObjectVal(uint64_t i) const {
+        return Is(i, VTYPE_OBJECT) ? ObjectId{entries_[i].object[0], entries_[i].object[1]}
+                                   : ObjectId{};
+    }
+    const void* UserDataVal(uint64_t, uint64_t& size) const {
+        size = 0;
+        return nullptr;
+    }
+
+    void Int(int32_t value) { Push(VTYPE_INT).i = value; }
+    void Float(float value) { Push(VTYPE_FLOAT).f = value; }
+    void Object(const ObjectId& value) { std::memcpy(Push(VTYPE_OBJECT).object, &value, sizeof value); }
+    void String(const char* value) {
+        const size_t size = std::strlen(value) + 1;
+        std::memcpy(text_ + used_, value, size);
+        Push(VTYPE_STRING).text = static_cast<uint32_t>(used_);
+        used_ += size;
+    }
+
+private:
+    struct Entry {
+        int type;
+        union {
+            int32_t i;
+            int64_t l;
+            float f;
+            uint32_t text;
+            uint32_t object[2];
+        };
+    };
+    bool Is(uint64_t i, int type) const { return i < count_ && entries_[i].type == type; }
+    Entry& Push(int type) {
+        Entry& entry = entries_[count_++];
+        entry.type = type;
+        return entry;
+    }
+
+    Entry entries_[kEntries];  // left uninitialised: only written entries are read
+    char text_[kText];
+    size_t count_ = 0;
+    size_t used_ = 0;
+};
+
+void AddInt(FixedList& list, int32_t value) { list.Int(value); }
+void AddFloat(FixedList& list, float value) { list.Float(value); }
+void AddString(FixedList& list, const char* value) { list.String(value); }
+void AddObject(FixedList& list, const ObjectId& value) { list.Object(value); }
+
 // ---- Reading back, as the receiver of a list does ------------------------------
 
 // Every value is touched: ints and floats summed, the first unit of a text,
@@ -92,6 +163,7 @@ int64_t ReadEntries(const List& list) {
 }
 
 __attribute__((noinline)) int64_t ReadBack(const CVarList& list) { return ReadEntries(list); }
+__attribute__((noinline)) int64_t ReadBack(const FixedList& list) { return ReadEntries(list); }
 __attribute__((noinline)) int64_t ReadThroughInterface(const IVarList& list) {
     return ReadEntries(list);
 }
@@ -179,6 +251,20 @@ void BuildMixed6(List& list, const Inputs& in) {
     AddFloat(list, in.mul);
 }
 
+// Eight entries, the inline limit: three texts and an object among numbers.
+template <typename List>
+void BuildMixed8(List& list, const Inputs& in) {
+    Reserve(list, 8);
+    AddInt(list, 17018);
+    AddString(list, in.guild);
+    AddObject(list, in.player);
+    AddString(list, in.item);
+    AddInt(list, in.amount);
+    AddFloat(list, in.mul);
+    AddString(list, kPropertyNames[2]);
+    AddInt(list, in.newLevel);
+}
+
 // Forty entries: twenty property names with their values; past both inline
 // limits of CVarList (8 entries, 64 bytes of text).
 template <typename List>
@@ -233,6 +319,7 @@ void BM_CopyHostList<CVarList>(benchmark::State& state) {
 
 #define VARLIST_WORKLOAD(Workload)                                                       \
     BENCHMARK(BM_Build<CVarList, Build##Workload<CVarList>>)->Name("VarList/" #Workload "/Ours"); \
+    BENCHMARK(BM_Build<FixedList, Build##Workload<FixedList>>)->Name("VarList/" #Workload "/Fixed"); \
     BENCHMARK(BM_Build<StdList, Build##Workload<StdList>>)                               \
         ->Name("VarList/" #Workload "/StdVector");                                       \
     BENCHMARK(BM_Build<SmallList, Build##Workload<SmallList>>)                           \
@@ -244,6 +331,7 @@ VARLIST_WORKLOAD(ExpGranted)
 VARLIST_WORKLOAD(LevelChanged)
 VARLIST_WORKLOAD(GrantMessage)
 VARLIST_WORKLOAD(Mixed6)
+VARLIST_WORKLOAD(Mixed8)
 VARLIST_WORKLOAD(Snapshot40)
 
 void BM_Mixed6ViaInterface(benchmark::State& state) {
