@@ -20,10 +20,18 @@
 // the benchmark stops with an error (the smoke run checks this too).
 //
 // Names: AddExp/<NoLevelUp|LevelUpScript|LevelUpNoScript|TopLevel>/<Module|Floor>.
+//
+// Instruction counts: timed ratios on a shared machine drift from run to
+// run; instruction counts do not. With LEVELMODULE_GRANT_COUNT=n in the
+// environment, "AddExpCount/<grant>/<Module|Floor>" also run, exactly n
+// grants each. Every grant goes through CountedModuleGrant or
+// CountedFloorGrant, the two functions the callgrind section of
+// scripts/bench.sh collects (bench/grant_instructions.awk reads its output).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -348,6 +356,14 @@ std::string FirstDifference(const Trace& module, const Trace& floor) {
 
 // ---- Benchmarks ---------------------------------------------------------------------
 
+// One grant of each side, out of line so that callgrind can collect exactly
+// the grants and nothing of the world around them.
+__attribute__((noinline)) void CountedModuleGrant(ILevelSystem& api, IKernel* kernel,
+                                                  const ObjectId& player) {
+    api.AddExp(kernel, player, kAmount, 0);
+}
+__attribute__((noinline)) void CountedFloorGrant(Floor& floor) { floor.AddExp(); }
+
 void GrantModule(benchmark::State& state, Grant grant) {
     const std::string problem = CheckModuleGrant(grant, ModuleTrace(grant));
     World world(grant);
@@ -365,7 +381,7 @@ void GrantModule(benchmark::State& state, Grant grant) {
     int sinceReset = 0;
     bench::AllocationTally tally(state);
     for (auto _ : state) {
-        api.AddExp(kernel, player, kAmount, 0);
+        CountedModuleGrant(api, kernel, player);
         if (++sinceReset == kResetEvery) {
             sinceReset = 0;
             world.ResetPlayer();
@@ -391,7 +407,7 @@ void GrantFloor(benchmark::State& state, Grant grant) {
     int sinceReset = 0;
     bench::AllocationTally tally(state);
     for (auto _ : state) {
-        floor.AddExp();
+        CountedFloorGrant(floor);
         if (++sinceReset == kResetEvery) {
             sinceReset = 0;
             world.ResetPlayer();
@@ -409,6 +425,15 @@ void RegisterAll() {
     for (const auto& [name, grant] : grants) {
         benchmark::RegisterBenchmark((std::string("AddExp/") + name + "/Module").c_str(), GrantModule, grant);
         benchmark::RegisterBenchmark((std::string("AddExp/") + name + "/Floor").c_str(), GrantFloor, grant);
+    }
+    const char* count = std::getenv("LEVELMODULE_GRANT_COUNT");
+    const long grantsToCount = count != nullptr ? std::strtol(count, nullptr, 10) : 0;
+    if (grantsToCount <= 0) return;
+    for (const auto& [name, grant] : grants) {
+        benchmark::RegisterBenchmark((std::string("AddExpCount/") + name + "/Module").c_str(), GrantModule, grant)
+            ->Iterations(grantsToCount);
+        benchmark::RegisterBenchmark((std::string("AddExpCount/") + name + "/Floor").c_str(), GrantFloor, grant)
+            ->Iterations(grantsToCount);
     }
 }
 

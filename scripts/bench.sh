@@ -9,6 +9,12 @@
 # beside its goal. Results (JSON, console output, table) stay in
 # build/bench/results. Extra arguments go to every benchmark program, for
 # example --benchmark_filter=VarList.
+#
+# Then the grants again, counted: each grant workload of addexp_bench runs
+# 2,000 grants of the module and of the floor under callgrind, collecting
+# only the grants, and a second table gives instructions per grant for both
+# sides in total and for each side's own code (the total less what runs in
+# the reference host), with the goals. BENCH_SKIP_CALLGRIND=1 leaves it out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests libinih-dev libsimpleini-dev libboost-dev
@@ -30,3 +36,28 @@ for program in "${programs[@]}"; do
     { cat "$results/$program.txt" >&2; exit 1; }
 done
 awk -f bench/ratio_table.awk bench/ratios.txt "$results"/*.json | tee "$results/table.md"
+
+[ "${BENCH_SKIP_CALLGRIND:-0}" = 1 ] && exit 0
+echo "counting grant instructions under callgrind ..." >&2
+grants=2000
+count_grants() {  # workload side -> "total own" per grant
+  local out="$results/callgrind.$1.$2.out"
+  LEVELMODULE_GRANT_COUNT=$grants valgrind --tool=callgrind --callgrind-out-file="$out" \
+      --collect-atstart=no "--toggle-collect=*Counted$2Grant*" --compress-strings=no \
+      --compress-pos=no "$build/bench/addexp_bench" --benchmark_filter="^AddExpCount/$1/$2/" \
+      >"$out.log" 2>&1 || { cat "$out.log" >&2; exit 1; }
+  awk -v grants=$grants -f bench/grant_instructions.awk "$out"
+}
+{
+  echo
+  echo "| Grant | Module total | Floor total | Total ratio (goal <= 1.05x) | Module own | Floor own | Own ratio (goal <= 2x) |"
+  echo "|---|---|---|---|---|---|---|"
+  for workload in NoLevelUp LevelUpScript LevelUpNoScript TopLevel; do
+    read -r module_total module_own < <(count_grants "$workload" Module)
+    read -r floor_total floor_own < <(count_grants "$workload" Floor)
+    awk -v w="$workload" -v mt="$module_total" -v mo="$module_own" -v ft="$floor_total" -v fo="$floor_own" 'BEGIN {
+      t = mt / ft; o = mo / fo
+      printf "| %s | %d | %d | %.3fx %s | %d | %d | %.2fx %s |\n", w, mt, ft, t, (t <= 1.05 ? "met" : "not met"), mo, fo, o, (o <= 2 ? "met" : "not met")
+    }'
+  done
+} | tee -a "$results/table.md"
