@@ -22,35 +22,14 @@ int32_t TruncateToInt32(double value) {
     return static_cast<int32_t>(truncated);
 }
 
-// A copy of a wide text that is the unit's own: the kernel's pointer lasts
-// only until its next call. Guild names are short, so the copy lives in
-// place; a longer text goes to the heap.
-class WideTextCopy {
-public:
-    explicit WideTextCopy(const char16_t* text) {
-        if (text == nullptr) text = u"";
-        for (size_t k = 0; k < kInline; ++k) {
-            inline_[k] = text[k];
-            if (text[k] == 0) return;
-        }
-        long_ = text;
-        data_ = long_.c_str();
-    }
-    WideTextCopy(const WideTextCopy&) = delete;
-    WideTextCopy& operator=(const WideTextCopy&) = delete;
-    const char16_t* c_str() const { return data_; }
-
-private:
-    static constexpr size_t kInline = 64;
-    char16_t inline_[kInline];
-    std::u16string long_;
-    const char16_t* data_ = inline_;
-};
-
 }  // namespace
 
-void CAreaRecord::Open() {
-    if (!kernel_->FindPubSpace(kAreaSpace)) kernel_->AddPubSpace(kAreaSpace, true);
+void CAreaRecord::Open(const char16_t*& guild, std::u16string& kept) {
+    if (!kernel_->FindPubSpace(kAreaSpace)) {
+        kept = guild;
+        guild = kept.c_str();
+        kernel_->AddPubSpace(kAreaSpace, true);
+    }
     spaceIndex_ = kernel_->GetPubSpaceIndex(kAreaSpace);
 }
 
@@ -63,12 +42,16 @@ int32_t CAreaRecord::QueryRate(uint32_t row) const {
 }
 
 int32_t ComputeAreaBonus(IKernel* kernel, const ObjectId& player, int32_t amount, float mul) {
-    const WideTextCopy guild(kernel->QueryWideStr(player, "GuildName"));
-    if (!kernel->CheckGuildName(guild.c_str())) return 0;
+    // The kernel's text is used as it is: the calls until the row lookup only
+    // read the kernel, unless the space must be created (Open copies it then).
+    const char16_t* guild = kernel->QueryWideStr(player, "GuildName");
+    if (guild == nullptr) guild = u"";
+    if (!kernel->CheckGuildName(guild)) return 0;
 
     CAreaRecord area(kernel);
-    area.Open();
-    const uint32_t row = area.FindGuildRow(guild.c_str());
+    std::u16string kept;
+    area.Open(guild, kept);
+    const uint32_t row = area.FindGuildRow(guild);
     if (row == kNoRow) return 0;
     const int32_t rate = area.QueryRate(row);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/IKernel.h"
 
@@ -14,8 +15,10 @@ namespace level {
 class CAreaRecord {
 public:
     explicit CAreaRecord(IKernel* kernel) : kernel_(kernel) {}
-    // Creates the space when missing, then takes its index.
-    void Open();
+    // Creates the space when missing, then takes its index. `guild` is a text
+    // the kernel returned: creating the space changes the kernel, so then the
+    // text is copied into `kept` first and `guild` pointed at the copy.
+    void Open(const char16_t*& guild, std::u16string& kept);
     // First row whose guild name (column 3) equals name, or kNoRow.
     uint32_t FindGuildRow(const char16_t* name) const;
     // The bonus rate (column 5) of a row, in tenths of a percent.

@@ -4,6 +4,7 @@
 
 #include "Utility/VarList.h"
 #include "level/AreaBonus.h"
+#include "level/LevelGlobals.h"
 #include "level/LevelMessages.h"
 #include "level/LevelSystem.h"
 
@@ -79,6 +80,7 @@ bool LevelSystem::AddExp(IKernel* kernel, const ObjectId& player, int32_t amount
     StoreReason(kernel, player, reason);  // before "PlayerExp" changes
     RaiseExp(kernel, player, old, amount);
 
+    if (level::g_sysInfo == nullptr) return true;  // no one to tell: no message built
     CVarList args;
     AnnounceGrant(kernel, player, amount, mul, reason, args);
     if (withBonus) {

@@ -50,10 +50,12 @@ float ParseWorldNumber(const char* text) {
 
 float CWorldNumber::Read(const char* text) {
     if (text == nullptr) return 0.0f;
+    // One pass compares with the remembered text and finds the length.
     size_t length = 0;
+    while (length < kMaxText && text[length] != 0 && text[length] == text_[length]) ++length;
+    if (valid_ && length < kMaxText && text[length] == 0 && text_[length] == 0) return value_;
     while (length < kMaxText && text[length] != 0) ++length;
     if (length == kMaxText) return ParseWorldNumber(text);
-    if (valid_ && std::memcmp(text_, text, length + 1) == 0) return value_;
     value_ = ParseWorldNumber(text);
     std::memcpy(text_, text, length + 1);
     valid_ = true;
