@@ -245,10 +245,24 @@ void Transcript::Record(Event event) {
     if (sink_) sink_(events_.back());
 }
 
-void Transcript::RecordText(EventKind kind, const std::string& text) {
-    if (!enabled_) return;
+namespace {
+Event NewEvent(EventKind kind, const ObjectId& object = ObjectId()) {
     Event event;
     event.kind = kind;
+    event.object = object;
+    return event;
+}
+
+std::vector<Value> ListValues(const IVarList& list) {
+    std::vector<Value> values;
+    for (uint64_t k = 0; k < list.GetCount(); ++k) values.push_back(Value::FromList(list, k));
+    return values;
+}
+}  // namespace
+
+void Transcript::RecordText(EventKind kind, const std::string& text) {
+    if (!enabled_) return;
+    Event event = NewEvent(kind);
     event.text = text;
     Record(std::move(event));
 }
@@ -257,20 +271,10 @@ void Transcript::RecordText(EventKind kind, const char* text) {
     if (enabled_) RecordText(kind, std::string(text == nullptr ? "" : text));
 }
 
-namespace {
-std::vector<Value> ListValues(const IVarList& list) {
-    std::vector<Value> values;
-    for (uint64_t k = 0; k < list.GetCount(); ++k) values.push_back(Value::FromList(list, k));
-    return values;
-}
-}  // namespace
-
 void Transcript::RecordCommand(const ObjectId& target, const ObjectId& sender,
                                const IVarList& args) {
     if (!enabled_) return;
-    Event event;
-    event.kind = EventKind::Command;
-    event.object = target;
+    Event event = NewEvent(EventKind::Command, target);
     event.sender = sender;
     event.args = ListValues(args);
     Record(std::move(event));
@@ -279,9 +283,7 @@ void Transcript::RecordCommand(const ObjectId& target, const ObjectId& sender,
 void Transcript::RecordSysInfo(const ObjectId& player, int32_t kind, const std::string& id,
                                const std::vector<Value>& args) {
     if (!enabled_) return;
-    Event event;
-    event.kind = EventKind::SysInfo;
-    event.object = player;
+    Event event = NewEvent(EventKind::SysInfo, player);
     event.sysKind = kind;
     event.id = id;
     event.args = args;
@@ -290,8 +292,7 @@ void Transcript::RecordSysInfo(const ObjectId& player, int32_t kind, const std::
 
 void Transcript::RecordRunScript(const char* file, const char* function, const IVarList& args) {
     if (!enabled_) return;
-    Event event;
-    event.kind = EventKind::RunScript;
+    Event event = NewEvent(EventKind::RunScript);
     event.file = file == nullptr ? "" : file;
     event.function = function == nullptr ? "" : function;
     event.args = ListValues(args);
@@ -300,9 +301,7 @@ void Transcript::RecordRunScript(const char* file, const char* function, const I
 
 void Transcript::RecordSet(const ObjectId& obj, const char* property, const Value& value) {
     if (!enabled_) return;
-    Event event;
-    event.kind = EventKind::Set;
-    event.object = obj;
+    Event event = NewEvent(EventKind::Set, obj);
     event.name = property;
     event.value = value;
     Record(std::move(event));
@@ -311,9 +310,7 @@ void Transcript::RecordSet(const ObjectId& obj, const char* property, const Valu
 void Transcript::RecordData(const ObjectId& obj, const char* name, const char* op,
                             const Value& value) {
     if (!enabled_) return;
-    Event event;
-    event.kind = EventKind::Data;
-    event.object = obj;
+    Event event = NewEvent(EventKind::Data, obj);
     event.name = name;
     event.op = op;
     event.value = value;
