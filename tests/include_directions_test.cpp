@@ -1,6 +1,6 @@
 // The include-direction check on a small tree that breaks the layer table in
 // each way it can: an upward include (also by a relative path), the reference
-// host reaching into the module, a contract included from the platform layer,
+// host reaching into the module (also in angle brackets), a contract included from the platform layer,
 // an example using more than the installed headers, and a source outside
 // every layer. Build folders are skipped.
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ TEST(IncludeDirections, NamesEveryWrongIncludeOfTheFixtureTree) {
         "examples/Host.cpp:3: examples may not include Utility/VarList.h (utility)",
         "platform/Files.cpp:2: platform may not include Utility/IVarList.h (contracts)",
         "refhost/lib/Curve.cpp:3: refhost may not include level/LevelSystem.h (level)",
+        "refhost/lib/Curve.cpp:4: refhost may not include level/LevelSystem.h (level)",
         "scripts/tool.cpp: belongs to no layer: add its folder to the layer table",
     };
     EXPECT_EQ(lines, expected);

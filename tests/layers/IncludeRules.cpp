@@ -43,10 +43,14 @@ std::vector<fs::path> SourcesUnder(const fs::path& root) {
 }
 
 // The included file relative to the top of the tree, "" when it is not in
-// the tree.
-std::string Resolve(const fs::path& root, const fs::path& includer, const std::string& included) {
-    for (const fs::path& candidate :
-         {(includer.parent_path() / included).lexically_normal(), fs::path(included).lexically_normal()}) {
+// the tree. A quoted include is looked up beside the includer first; an
+// angle-bracket one only from the top.
+std::string Resolve(const fs::path& root, const fs::path& includer, const std::string& included,
+                    bool quoted) {
+    std::vector<fs::path> candidates;
+    if (quoted) candidates.push_back((includer.parent_path() / included).lexically_normal());
+    candidates.push_back(fs::path(included).lexically_normal());
+    for (const fs::path& candidate : candidates) {
         const std::string text = candidate.generic_string();
         if (text.rfind("..", 0) != 0 && fs::is_regular_file(root / candidate)) return text;
     }
@@ -61,13 +65,13 @@ void CheckFile(const fs::path& root, const fs::path& file, const IncludeRules& r
         findings.push_back({name, 0, "belongs to no layer: add its folder to the layer table"});
         return;
     }
-    static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
+    static const std::regex kInclude(R"(^\s*#\s*include\s*(["<])([^">]+)[">])");
     std::ifstream in(root / file);
     std::string line;
     std::smatch match;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!std::regex_search(line, match, kInclude)) continue;
-        const std::string target = Resolve(root, file, match[1].str());
+        const std::string target = Resolve(root, file, match[2].str(), match[1].str() == "\"");
         if (target.empty()) continue;
         const std::string targetLayer = rules.LayerOf(target);
         if (!rules.MayInclude(layer, targetLayer)) {

@@ -1,6 +1,6 @@
 // IncludeRules: the layers of the source tree and which layer may include
 // which, read from a small table (cmake/layers.txt), and the check of every
-// `#include "..."` line of a tree against it.
+// `#include` line of a tree against it.
 //
 // A table line is one of
 //   layer NAME PREFIX...   files whose path from the top of the tree starts
@@ -9,9 +9,9 @@
 //                          ("*" for any layer).
 // Blank lines and text after '#' are ignored.
 //
-// An include is looked up beside the including file first, then from the top
-// of the tree; one found in neither place (a system header written with
-// quotes) is not checked. Not thread-safe; no state outside the objects.
+// A quoted include is looked up beside the including file first, then from
+// the top of the tree; one in angle brackets from the top only. One found in
+// neither place (a system header) is not checked. Not thread-safe; no state outside the objects.
 #pragma once
 
 #include <filesystem>
