@@ -81,7 +81,9 @@ bool LevelSystem::AddExp(IKernel* kernel, const ObjectId& player, int32_t amount
     RaiseExp(kernel, player, old, amount);
 
     if (level::g_sysInfo == nullptr) return true;  // no one to tell: no message built
-    CVarList args;
+    // The command's list, emptied, carries the messages: one list per grant.
+    CVarList& args = command;
+    args.Clear();
     AnnounceGrant(kernel, player, amount, mul, reason, args);
     if (withBonus) {
         args.Clear();

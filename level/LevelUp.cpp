@@ -32,6 +32,11 @@ public:
         checks_.push_back({player, kOutsideAddExp});
     }
     ~LevelCheckGuard() {
+        // Checks end in the order they began: the player's is the last one.
+        if (!checks_.empty() && checks_.back().player == player_) {
+            checks_.pop_back();
+            return;
+        }
         auto it = std::find_if(checks_.rbegin(), checks_.rend(),
                                [this](const LevelSystem::LevelCheck& c) { return c.player == player_; });
         if (it != checks_.rend()) checks_.erase(std::next(it).base());
