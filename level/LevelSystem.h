@@ -65,10 +65,6 @@ public:
     // command 50). False when the player already has that level.
     bool SetPlayerLevel(IKernel* kernel, const ObjectId& player, int32_t newLevel, int32_t delta,
                         ExpReason reason);
-    // True while CheckLevelUp runs for this player: its own writes of
-    // "PlayerExp" must not start another level check.
-    bool IsCheckingLevelUp(const ObjectId& player) const;
-
     // A running CheckLevelUp: the player, and the reason of the last grant
     // made to that player while its level rises (kept for the next rise).
     struct LevelCheck {
@@ -103,6 +99,8 @@ private:
     // Raises the level from `level` as far as exp reaches, spending it and
     // writing "ExpDiscountValue" 0 per level gained. The level reached.
     int32_t ClimbFrom(IKernel* kernel, const ObjectId& player, int32_t level, int32_t& exp);
+    // The running CheckLevelUp of this player, or null: while it runs, the
+    // player's changes of "PlayerExp" must not start another level check.
     LevelCheck* FindLevelCheck(const ObjectId& player);
 
     // Set by the first table reload. From then on a change handled at or

@@ -68,11 +68,6 @@ LevelSystem::LevelCheck* LevelSystem::FindLevelCheck(const ObjectId& player) {
     return nullptr;
 }
 
-bool LevelSystem::IsCheckingLevelUp(const ObjectId& player) const {
-    return std::any_of(checkingLevelUp_.begin(), checkingLevelUp_.end(),
-                       [&](const LevelCheck& check) { return check.player == player; });
-}
-
 int LevelSystem::C_OnExpChanged(IKernel* kernel, const ObjectId& player, const char* /*property*/,
                                 const VarValue& old) {
     if (kernel == nullptr) return 1;
