@@ -1,5 +1,6 @@
 // The kernel's declarations of properties and records by class index, and
 // the refusals that tests of failure paths ask for.
+#include "Utility/TextBasics.h"
 #include "refhost/lib/KernelImpl.h"
 
 namespace refhost {
@@ -9,15 +10,15 @@ namespace {
 // is not saved. A null name becomes "", which DeclareProperty refuses.
 PropertyDecl Property(const char* name, int type, const char* description) {
     PropertyDecl decl;
-    decl.name = name == nullptr ? "" : name;
+    decl.name = OrEmpty(name);
     decl.type = type;
-    decl.description = description == nullptr ? "" : description;
+    decl.description = OrEmpty(description);
     return decl;
 }
 
 void MakeVisible(PropertyDecl& decl, const char* visibleName, bool isPublic, bool isPrivate) {
     decl.visible = true;
-    decl.visibleName = visibleName == nullptr ? "" : visibleName;
+    decl.visibleName = OrEmpty(visibleName);
     decl.isPublic = isPublic;
     decl.isPrivate = isPrivate;
 }
@@ -25,7 +26,7 @@ void MakeVisible(PropertyDecl& decl, const char* visibleName, bool isPublic, boo
 // The declaration both AddRecord forms start from: a record that is not saved.
 RecordDecl Record(const char* name, int cols, int maxRows) {
     RecordDecl decl;
-    decl.name = name == nullptr ? "" : name;
+    decl.name = OrEmpty(name);
     decl.cols = cols;
     decl.maxRows = maxRows;
     return decl;
@@ -156,7 +157,7 @@ bool Kernel::SetRecordVisible(int classIndex, const char* name, const char* visi
     if (it == cls->recordIndex.end()) return false;
     RecordDecl& decl = cls->info.records[it->second];
     decl.visible = true;
-    decl.visibleName = visibleName == nullptr ? "" : visibleName;
+    decl.visibleName = OrEmpty(visibleName);
     return true;
 }
 

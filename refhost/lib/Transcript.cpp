@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Utility/TextBasics.h"
 #include "Utility/TextConvert.h"
 #include "refhost/lib/Json.h"
 
@@ -268,7 +269,7 @@ void Transcript::RecordText(EventKind kind, const std::string& text) {
 }
 
 void Transcript::RecordText(EventKind kind, const char* text) {
-    if (enabled_) RecordText(kind, std::string(text == nullptr ? "" : text));
+    if (enabled_) RecordText(kind, std::string(OrEmpty(text)));
 }
 
 void Transcript::RecordCommand(const ObjectId& target, const ObjectId& sender,
@@ -293,8 +294,8 @@ void Transcript::RecordSysInfo(const ObjectId& player, int32_t kind, const std::
 void Transcript::RecordRunScript(const char* file, const char* function, const IVarList& args) {
     if (!enabled_) return;
     Event event = NewEvent(EventKind::RunScript);
-    event.file = file == nullptr ? "" : file;
-    event.function = function == nullptr ? "" : function;
+    event.file = OrEmpty(file);
+    event.function = OrEmpty(function);
     event.args = ListValues(args);
     Record(std::move(event));
 }
