@@ -399,16 +399,26 @@ TEST(RefhostLua, ScenarioApiDrivesTheHostAndTheModuleInterface) {
     EXPECT_EQ(host.kernel().GetTranscript().OfKind(EventKind::Set).size(), 0u);
 }
 
+// A scenario chunk that must stop, and a part of the message it must give.
+struct ScenarioMistake {
+    const char* code;
+    const char* message;
+};
+
+void ExpectEachStopsTheScenario(refhost::Host& host, const std::vector<ScenarioMistake>& cases) {
+    for (const ScenarioMistake& c : cases) {
+        EXPECT_FALSE(host.RunScenarioText(c.code)) << c.code;
+        EXPECT_NE(host.Error().find(c.message), std::string::npos) << c.code << ": " << host.Error();
+    }
+}
+
 TEST(RefhostLua, ScenarioMistakesStopTheScenarioWithAClearMessage) {
     testsupport::TempDir dir;
     refhost::Host host(dir.Path());
     StubModule module;
     host.UseModule(&module);
     ASSERT_TRUE(host.Start()) << host.Error();
-    const struct {
-        const char* code;
-        const char* message;
-    } cases[] = {
+    ExpectEachStopsTheScenario(host, {
         {"host.player{ Nope = 1 }", "class \"player\" has no property \"Nope\""},
         {"host.player{ Level = 1.5 }", "property \"Level\" is int"},
         {"host.player{ GuildName = 3 }", "property \"GuildName\" is wide string"},
@@ -421,11 +431,7 @@ TEST(RefhostLua, ScenarioMistakesStopTheScenarioWithAClearMessage) {
         {"host.world('k', {})", "host.world: argument 2 must be a string"},
         {"error('scenario gave up')", "scenario gave up"},
         {"local x = nil; x()", "attempt to call"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_FALSE(host.RunScenarioText(c.code)) << c.code;
-        EXPECT_NE(host.Error().find(c.message), std::string::npos) << c.code << ": " << host.Error();
-    }
+    });
     EXPECT_TRUE(host.RunScenarioText("return 1"));
     // Scenario errors are the host's, not script errors of the module.
     EXPECT_TRUE(host.kernel().GetTranscript().OfKind(EventKind::ScriptError).empty());
@@ -461,10 +467,7 @@ TEST(RefhostLua, ScenarioFilesStayInsideTheResourceFolder) {
               "[PlayerLevelDefine]\nMaxLevel=4\n");
     EXPECT_EQ(testsupport::TempDir::Read(dir.Path() + "New/Deep/file.txt"), std::string("a\0b", 3));
 
-    const struct {
-        const char* code;
-        const char* message;
-    } cases[] = {
+    ExpectEachStopsTheScenario(host, {
         {"host.write_file('../escaped.txt', 'x')", "leads out of the resource folder"},
         {"host.write_file('Rule/../../escaped.txt', 'x')", "leads out of the resource folder"},
         {"host.write_file('..\\\\escaped.txt', 'x')", "leads out of the resource folder"},
@@ -475,11 +478,7 @@ TEST(RefhostLua, ScenarioFilesStayInsideTheResourceFolder) {
         {"host.write_file('Rule', 'x')", "cannot write 'Rule'"},
         {"host.read_file('Rule')", "cannot read 'Rule'"},
         {"host.write_file('a.txt')", "host.write_file: argument 2 must be a string"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_FALSE(host.RunScenarioText(c.code)) << c.code;
-        EXPECT_NE(host.Error().find(c.message), std::string::npos) << c.code << ": " << host.Error();
-    }
+    });
     EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "../escaped.txt"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "Rule"));
