@@ -251,16 +251,11 @@ void BuildMixed6(List& list, const Inputs& in) {
     AddFloat(list, in.mul);
 }
 
-// Eight entries, the inline limit: three texts and an object among numbers.
+// Eight entries, the inline limit: the six above, a third text and an int.
 template <typename List>
 void BuildMixed8(List& list, const Inputs& in) {
     Reserve(list, 8);
-    AddInt(list, 17018);
-    AddString(list, in.guild);
-    AddObject(list, in.player);
-    AddString(list, in.item);
-    AddInt(list, in.amount);
-    AddFloat(list, in.mul);
+    BuildMixed6(list, in);
     AddString(list, kPropertyNames[2]);
     AddInt(list, in.newLevel);
 }
