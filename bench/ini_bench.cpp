@@ -18,9 +18,9 @@
 // child process that loads the file, per byte of the file (counter
 // "peak_per_byte"), for the 1,000,000-item level file and a file of
 // 10,000,000 sections.
-// Checking (Ini/Check/Sections10M against Ini/Load/Ours/Sections10M):
-// `levelhost check`'s reading of the level file against the reader's own
-// load of it.
+// Checking (Ini/Check/Sections10M and Ini/CheckCommand/Sections10M against
+// Ini/Load/Ours/Sections10M): `levelhost check`'s reading of the level file,
+// and the whole command, against the reader's own load of the file.
 //
 // The files are written once at start and read from the page cache. The
 // heap keeps the memory it was given (no mmap for large blocks, no
@@ -111,6 +111,7 @@ const std::string& SectionsFile() {
             const int length = std::snprintf(line, sizeof line, "[s%08d]\r\n", n);
             text.append(line, static_cast<size_t>(length));
         }
+        Files().Write("Struct/LevelSystem.xml", testsupport::SourceFile("resources/Struct/LevelSystem.xml"));
         return Files().Write("Rule/LevelDefine.ini", text);
     }();
     return path;
@@ -314,6 +315,17 @@ void CheckSections(benchmark::State& state) {
     if (findings < static_cast<size_t>(kSections)) state.SkipWithError("the check missed sections");
 }
 
+// The whole `levelhost check` on the same file (both data files, the module
+// run on them, every finding printed to /dev/null).
+void CheckCommand(benchmark::State& state) {
+    SectionsFile();
+    FILE* sink = std::fopen("/dev/null", "w");
+    for (auto _ : state)
+        if (refhost::RunDataCheck(LEVELMODULE_LIBRARY_PATH, Files().Path(), false, sink) != refhost::kCheckFindings)
+            state.SkipWithError("the check did not report the sections");
+    std::fclose(sink);
+}
+
 // The level table of 100,000 levels, loaded from "Rule\LevelDefine.ini".
 void LevelTableLoadResource(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
@@ -363,6 +375,7 @@ const bool g_registered = [] {
     RegisterBenchmark("Ini/Names/Ordinary/65536", LoadNames, false)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("Ini/Load/Ours/Sections10M", LoadSections)->Unit(benchmark::kMillisecond)->Iterations(1);
     RegisterBenchmark("Ini/Check/Sections10M", CheckSections)->Unit(benchmark::kMillisecond)->Iterations(1);
+    RegisterBenchmark("Ini/CheckCommand/Sections10M", CheckCommand)->Unit(benchmark::kMillisecond)->Iterations(1);
     RegisterBenchmark("Ini/LevelTable/LoadResource", LevelTableLoadResource)->Arg(100000)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("Ini/LevelTable/LoadFromFile", LevelTableLoadFromFile)->Arg(100000)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("Ini/Memory/Levels1M", Memory, 1000000)->Iterations(1);

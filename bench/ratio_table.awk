@@ -6,7 +6,9 @@
 # files of one run. For each benchmark the median of its repetitions is used
 # when the run had repetitions, else its one measurement; times are CPU
 # times in nanoseconds. A benchmark that reported an error shows "error".
-# Prints the table, then one line "goals met: X of Y"; exits 0.
+# A row whose goal is "counter:NAME<=X" shows our benchmark's counter NAME
+# in the ratio column (no times). Prints the table, then one line
+# "goals met: X of Y"; exits 0.
 
 function trim(s) { gsub(/^[ \t]+|[ \t]+$/, "", s); return s }
 function unquote(s) { sub(/^[^:]*:[ \t]*/, "", s); sub(/,[ \t]*$/, "", s); gsub(/"/, "", s); return s }
@@ -93,7 +95,7 @@ END {
                 if (met == "yes") reached++
             }
             printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", group[r], label[r], \
-                show_time(time_of(ours[r])), "", ratio, goal_text[r], met, ""
+                "", "", ratio, goal_text[r], met, ""
             continue
         }
         t_ours = time_of(ours[r]); t_base = time_of(base[r])
