@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string_view>
 
 #include "Utility/IniFile.h"
+#include "Utility/TextBasics.h"
 
 namespace refhost {
 namespace {
@@ -26,10 +28,6 @@ constexpr const char* kLevelsPrefix = "levels ";
 // More grants than this in an hour is no game anyone plays, and would make
 // a run crawl.
 constexpr int kMaxGrantsPerHour = 100000;
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-    return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
-}
 
 std::string Trimmed(const char* text) {
     std::string value = text;
@@ -60,7 +58,8 @@ bool ParseWhole(const std::string& text, int32_t& value) {
 // "Levels 1-9" or "Levels 50+" (the word in any letter case).
 bool ParseRangeName(const std::string& name, int32_t& from, int32_t& to) {
     const size_t prefix = std::strlen(kLevelsPrefix);
-    if (name.size() <= prefix || strncasecmp(name.c_str(), kLevelsPrefix, prefix) != 0) return false;
+    if (name.size() <= prefix || !EqualsIgnoreAsciiCase(std::string_view(name).substr(0, prefix), kLevelsPrefix))
+        return false;
     const std::string rest = Trimmed(name.c_str() + prefix);
     if (!rest.empty() && rest.back() == '+') {
         to = INT32_MAX;
@@ -89,8 +88,7 @@ public:
     }
     bool Once(const std::string& key) {
         std::string lower = key;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii<char>);
         return seen_.insert(lower).second || Fail(key, "is given twice");
     }
     bool Number(const std::string& key, const std::string& text, double low, double high,
@@ -121,16 +119,16 @@ private:
 
 bool ReadPaceItem(SectionReader& reader, const std::string& key, const std::string& value,
                   PacePlan& plan) {
-    if (EqualsIgnoringCase(key, "StartLevel"))
+    if (EqualsIgnoreAsciiCase(key, "StartLevel"))
         return reader.Whole(key, value, 1, INT32_MAX, plan.startLevel);
-    if (EqualsIgnoringCase(key, "MaxHours"))
+    if (EqualsIgnoreAsciiCase(key, "MaxHours"))
         return reader.Number(key, value, 1.0, 1e6, plan.maxHours);
     return reader.Fail(key, "is not a key of [Pace] (StartLevel, MaxHours)");
 }
 
 bool ReadMultiplierItem(SectionReader& reader, const std::string& key, const std::string& value,
                         PaceMultipliers& m) {
-    if (EqualsIgnoringCase(key, "WorldExpMulNpc")) {
+    if (EqualsIgnoreAsciiCase(key, "WorldExpMulNpc")) {
         float unused = 0.0f;
         m.worldExpMulNpc = value;
         return reader.Float(key, value, unused);
@@ -144,25 +142,25 @@ bool ReadMultiplierItem(SectionReader& reader, const std::string& key, const std
                   {"PlayerExpMulTask", &m.playerExpMulTask},
                   {"PlayerExpMulActivity", &m.playerExpMulActivity}};
     for (const auto& entry : floats)
-        if (EqualsIgnoringCase(key, entry.key)) return reader.Float(key, value, *entry.value);
-    if (EqualsIgnoringCase(key, "SceneCanAddExp"))
+        if (EqualsIgnoreAsciiCase(key, entry.key)) return reader.Float(key, value, *entry.value);
+    if (EqualsIgnoreAsciiCase(key, "SceneCanAddExp"))
         return reader.Whole(key, value, INT32_MIN, INT32_MAX, m.sceneCanAddExp);
-    if (EqualsIgnoringCase(key, "GuildRate"))
+    if (EqualsIgnoreAsciiCase(key, "GuildRate"))
         return reader.Whole(key, value, -1000, 100000, m.guildRate);
-    if (EqualsIgnoringCase(key, "AntiAddiction"))
+    if (EqualsIgnoreAsciiCase(key, "AntiAddiction"))
         return reader.Whole(key, value, 0, 3, m.antiAddiction);
     return reader.Fail(key, "is not a key of [Multipliers]");
 }
 
 bool ReadRangeItem(SectionReader& reader, const std::string& key, const std::string& value,
                    PaceRange& range) {
-    if (EqualsIgnoringCase(key, "ExpPerHour"))
+    if (EqualsIgnoreAsciiCase(key, "ExpPerHour"))
         return reader.Number(key, value, 0.0, 1e9, range.expPerHour);
     for (size_t s = 0; s < kPaceSourceCount; ++s) {
         const std::string name = kPaceSources[s].name;
-        if (EqualsIgnoringCase(key, (name + "Share").c_str()))
+        if (EqualsIgnoreAsciiCase(key, (name + "Share").c_str()))
             return reader.Number(key, value, 0.0, 100.0, range.shares[s].percent);
-        if (EqualsIgnoringCase(key, (name + "Grant").c_str()))
+        if (EqualsIgnoreAsciiCase(key, (name + "Grant").c_str()))
             return reader.Whole(key, value, 1, INT32_MAX, range.shares[s].grant);
     }
     return reader.Fail(key, "is not a key of a level range (ExpPerHour, NpcShare, NpcGrant, "
@@ -194,8 +192,8 @@ bool ReadSection(const CIniFile& ini, size_t index, const std::string& file, Pac
     const std::string name = ini.GetSectionByIndex(index);
     SectionReader reader(file, name, error);
     PaceRange range;
-    const bool isPace = EqualsIgnoringCase(name, "Pace");
-    const bool isMultipliers = EqualsIgnoringCase(name, "Multipliers");
+    const bool isPace = EqualsIgnoreAsciiCase(name, "Pace");
+    const bool isMultipliers = EqualsIgnoreAsciiCase(name, "Multipliers");
     if (!isPace && !isMultipliers && !ParseRangeName(name, range.from, range.to)) {
         error = file + ": [" + name + "] is not a section of a pace file ([Pace], [Multipliers], "
                        "[Levels 1-9], [Levels 50+])";
