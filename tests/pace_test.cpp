@@ -124,6 +124,24 @@ TEST(Pace, TheRunEndsWhereTheModuleStopsThePlayer) {
     }
 }
 
+TEST(Pace, EndTextTellsTheLevelAndTimeTheRunEndedAt) {
+    const struct {
+        const char* name;
+        std::string pace;
+        const char* text;
+    } cases[] = {
+        // The module never lowers a level: a start above MaxLevel stays there.
+        {"start above the top", std::string(kKills) + "[Pace]\nStartLevel=9\n",
+         "the player starts at level 9, above the top level 5, and gains no level"},
+        // Level 2 comes at 2.5 hours; the run notices the missing range when
+        // it plans the fourth hour.
+        {"no range", "[Levels 1-1]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\n",
+         "the pace file gives no pace for level 2, reached after 2.50 hours (the run ends after 3.00 hours)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Fixture(kLinear, c.pace).Run().EndText(), c.text) << c.name;
+}
+
 TEST(Pace, OneGrantThatBuysSeveralLevelsReachesThemTogether) {
     // Costs of 100 and one activity of 1000 an hour, at the end of the hour:
     // levels 2 to 5 all arrive with it, the leftover is the module's affair.

@@ -186,6 +186,9 @@ std::string PaceResult::EndText() const {
     const std::string at = std::to_string(endLevel);
     switch (end) {
     case PaceEnd::Cap:
+        if (endLevel > maxLevel)  // only a start above the top: the module never lowers a level
+            return "the player starts at level " + at + ", above the top level " +
+                   std::to_string(maxLevel) + ", and gains no level";
         return "the player reaches the top level " + std::to_string(maxLevel) + " after " +
                PaceHours(endHours) + " hours";
     case PaceEnd::Stop:
@@ -193,8 +196,10 @@ std::string PaceResult::EndText() const {
                " hours: the module asks no experience to leave level " + at +
                ", so no grant leads on";
     case PaceEnd::NoRange:
-        return "the pace file gives no pace for level " + at + " (reached after " +
-               PaceHours(endHours) + " hours)";
+        return "the pace file gives no pace for level " + at + ", " +
+               (levels.empty() ? std::string("where the player starts")
+                               : "reached after " + PaceHours(levels.back().totalHours) + " hours") +
+               " (the run ends after " + PaceHours(endHours) + " hours)";
     case PaceEnd::NoProgress:
         return "after " + PaceHours(endHours) + " hours at level " + at +
                " no kind of grant changes the player's level or experience any more";
