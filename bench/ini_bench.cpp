@@ -22,6 +22,10 @@
 // Ini/Load/Ours/Sections10M): `levelhost check`'s reading of the level file,
 // and the whole command, against the reader's own load of the file.
 //
+// The 10,000,000-section and memory benchmarks take seconds each: they run
+// 3 times whatever repetitions the command line asks for (once in the
+// sanitizer build's smoke run).
+//
 // The files are written once at start and read from the page cache. The
 // heap keeps the memory it was given (no mmap for large blocks, no
 // trimming), as a running server's heap does: otherwise whether a load pays
@@ -97,8 +101,10 @@ std::string NamesFile(bool colliding) {
 // the big file keeps that run short.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kSections = 1000000;
+constexpr int kSlowRepetitions = 1;
 #else
 constexpr int kSections = 10000000;
+constexpr int kSlowRepetitions = 3;
 #endif
 
 // kSections sections "[s<n>]" with no items: about 109 MB.
@@ -373,13 +379,13 @@ const bool g_registered = [] {
     }
     RegisterBenchmark("Ini/Names/Colliding/65536", LoadNames, true)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("Ini/Names/Ordinary/65536", LoadNames, false)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("Ini/Load/Ours/Sections10M", LoadSections)->Unit(benchmark::kMillisecond)->Iterations(1);
-    RegisterBenchmark("Ini/Check/Sections10M", CheckSections)->Unit(benchmark::kMillisecond)->Iterations(1);
-    RegisterBenchmark("Ini/CheckCommand/Sections10M", CheckCommand)->Unit(benchmark::kMillisecond)->Iterations(1);
+    RegisterBenchmark("Ini/Load/Ours/Sections10M", LoadSections)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kSlowRepetitions);
+    RegisterBenchmark("Ini/Check/Sections10M", CheckSections)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kSlowRepetitions);
+    RegisterBenchmark("Ini/CheckCommand/Sections10M", CheckCommand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kSlowRepetitions);
     RegisterBenchmark("Ini/LevelTable/LoadResource", LevelTableLoadResource)->Arg(100000)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("Ini/LevelTable/LoadFromFile", LevelTableLoadFromFile)->Arg(100000)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("Ini/Memory/Levels1M", Memory, 1000000)->Iterations(1);
-    RegisterBenchmark("Ini/Memory/Sections10M", Memory, 0)->Iterations(1);
+    RegisterBenchmark("Ini/Memory/Levels1M", Memory, 1000000)->Iterations(1)->Repetitions(kSlowRepetitions);
+    RegisterBenchmark("Ini/Memory/Sections10M", Memory, 0)->Iterations(1)->Repetitions(kSlowRepetitions);
     return true;
 }();
 
