@@ -108,6 +108,19 @@ TEST(DataCheck, ReportsEachProblemOfTheLevelFileOnItsLine) {
     }
 }
 
+// Findings reach the sink as they are made, in the order of their lines
+// (the whole file's first), so `check` can print them without keeping them:
+// the findings about the whole curve wait for their line.
+TEST(DataCheck, HandsOnLevelFileFindingsInLineOrder) {
+    for (const auto& c : kLevelDefineCases) {
+        std::vector<int> lines;
+        refhost::CheckLevelDefine(CheckData(c.file),
+                                  [&lines](const DataFinding& f) { lines.push_back(f.line); });
+        EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << c.file;
+        EXPECT_EQ(lines.size(), c.findings.size()) << c.file;
+    }
+}
+
 // What the checker takes from each file is what the module's loader makes
 // of it: the same MaxLevel and the same E[0..M].
 TEST(DataCheck, ItsLevelTableIsTheModules) {
