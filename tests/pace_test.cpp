@@ -225,6 +225,15 @@ TEST(Pace, PaceFileMistakesAreNamed) {
         {range + "[Pace]\nStartLevel=0\n", "StartLevel: 0 is out of range"},
         {range + "[Multipliers]\nAntiAddiction=4\n", "AntiAddiction: 4 is out of range"},
         {"[Levels 1+]\nExpPerHour=1000000\nNpcShare=100\nNpcGrant=1\n", "more than 100000 grants an hour"},
+        // Lines the INI reader drops would otherwise vanish without a word.
+        {"\xEF\xBB\xBF[Pace]\nStartLevel=3\n" + range,
+         ":1: the file starts with a byte order mark, which hides this line from the reader"},
+        {"\xEF\xBB\xBF; a comment behind the mark hides nothing\n;\nStartLevel=3\n" + range,
+         ":3: \"StartLevel=3\" is not read: it stands before the first section"},
+        {"StartLevel=3\n" + range, ":1: \"StartLevel=3\" is not read: it stands before the first section"},
+        {range + "MaxHours 100\n", ":5: \"MaxHours 100\" is not read: it has no '='"},
+        {range + "=100\n", ":5: \"=100\" is not read: it has no key before '='"},
+        {range + "TaskShare=\n", ":5: \"TaskShare=\" is not read: it has no value after '='"},
     };
     for (const auto& c : cases) {
         TempDir dir;

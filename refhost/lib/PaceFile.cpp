@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "Utility/IniFile.h"
+#include "Utility/IniLines.h"
 #include "Utility/TextBasics.h"
+#include "refhost/lib/DataCheck.h"
 
 namespace refhost {
 namespace {
@@ -234,6 +236,42 @@ bool CheckRanges(const std::string& file, PacePlan& plan, std::string& error) {
     return true;
 }
 
+// Why the INI reader drops a line that could have held a setting.
+const char* DroppedBecause(IniLineKind kind) {
+    switch (kind) {
+    case IniLineKind::BeforeSection: return "it stands before the first section";
+    case IniLineKind::NoEquals: return "it has no '='";
+    case IniLineKind::NoKey: return "it has no key before '='";
+    case IniLineKind::EmptyValue: return "it has no value after '='";
+    case IniLineKind::Header:
+    case IniLineKind::Item:
+    case IniLineKind::Comment:
+    case IniLineKind::TooShort: break;  // one character holds no setting (a lone ";" is common)
+    }
+    return nullptr;
+}
+
+// A line the reader drops would take its setting with it unnoticed (a
+// header behind a byte order mark, "MaxHours 100"): the first one stops the
+// command instead.
+bool CheckEveryLineRead(const std::string& path, const std::string& bytes, std::string& error) {
+    const bool byteOrderMark = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    ParseIniText(bytes.data(), bytes.size(), [&](const IniLine& line) {
+        const char* why = DroppedBecause(line.kind);
+        if (why == nullptr || !error.empty()) return;
+        const bool hidden = line.number == 1 && byteOrderMark;
+        const std::string_view behindMark = std::string_view(line.text, line.length).substr(hidden ? 3 : 0);
+        if (hidden && (behindMark.rfind(";", 0) == 0 || behindMark.rfind("//", 0) == 0)) return;
+        error = path + ":" + std::to_string(line.number) + ": ";
+        if (hidden)
+            error += "the file starts with a byte order mark, which hides this line from the reader; "
+                     "save it as UTF-8 without BOM";
+        else
+            error += QuoteForMessage(std::string(line.text, line.length)) + " is not read: " + why;
+    });
+    return error.empty();
+}
+
 }  // namespace
 
 const PaceSourceInfo& PaceSourceOf(size_t index) { return kPaceSources[index]; }
@@ -246,11 +284,13 @@ const PaceRange* PacePlan::RangeOf(int32_t level) const {
 
 bool LoadPaceFile(const std::string& path, PacePlan& plan, std::string& error) {
     plan = PacePlan{};
+    std::string bytes;
     CIniFile ini(path.c_str());
-    if (!ini.LoadFromFile()) {
+    if (!ReadDataFile(path, bytes) || !ini.LoadFromFile()) {
         error = "cannot read the pace file " + path;
         return false;
     }
+    if (!CheckEveryLineRead(path, bytes, error)) return false;
     for (size_t index = 0; index < ini.GetSectionCount(); ++index)
         if (!ReadSection(ini, index, path, plan, error)) return false;
     return CheckRanges(path, plan, error);
