@@ -180,6 +180,18 @@ TEST(Impact, PlayersOfADumpAreCountedAndToldWhatTheModuleDoes) {
     EXPECT_EQ(report.find("player waits"), std::string::npos) << report;
 }
 
+TEST(Impact, PlayersFileSavedWithAByteOrderMarkReadsItsFirstLine) {
+    // Windows tools often write UTF-8 text with a byte order mark in front.
+    TempDir dir;
+    refhost::PlayersFile file;
+    std::string error;
+    ASSERT_TRUE(refhost::ReadPlayersFile(
+        dir.Write("players.jsonl", "\xEF\xBB\xBF{\"id\":\"first\",\"level\":2,\"exp\":5}\n"), file, error));
+    EXPECT_TRUE(file.badLines.empty()) << file.badLines[0];
+    ASSERT_EQ(file.players.size(), 1u);
+    EXPECT_EQ(file.players[0].id, "first");
+}
+
 TEST(Impact, PlayersFileLines) {
     const struct {
         std::string line;

@@ -238,7 +238,8 @@ bool ReadPlayersFile(const std::string& path, PlayersFile& file, std::string& er
     }
     int number = 0;
     for (std::string line; std::getline(stream, line);) {
-        ++number;
+        // A byte order mark (Windows tools write one) is no part of the first object.
+        if (++number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         DumpedPlayer player;
         std::string why;
