@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,6 +44,18 @@ int CreateTemporary(const std::string& target, std::string& name) {
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+// The file a symbolic link names, so that replacing it updates that file
+// instead of putting a plain file where the link was; other paths unchanged.
+std::string LinkedFile(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string file(resolved);
+    std::free(resolved);
+    return file;
 }
 
 char NativeChar(char c) { return c == '\\' ? '/' : c; }
@@ -110,7 +123,7 @@ int64_t FileSize(int fd) {
 }
 
 bool ReplaceFile(const char* path, std::string_view bytes) {
-    const std::string target = NativePath(path);
+    const std::string target = LinkedFile(NativePath(path));
     // Only a regular file is replaced, and it keeps its permissions.
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;

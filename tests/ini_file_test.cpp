@@ -385,6 +385,21 @@ TEST_F(IniFileTest, FailedSaveLeavesTheFileAsItWasAndNoTemporary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
 }
 
+// Fault mended: saving through a symbolic link put a plain file where the
+// link was and left the file it names as it was.
+TEST_F(IniFileTest, SaveThroughALinkWritesTheFileItNames) {
+    const std::string target = dir_.Write("shared.ini", "[Old]\r\nkey=value\r\n\r\n");
+    const std::string link = dir_.Path() + "link.ini";
+    ASSERT_EQ(::symlink("shared.ini", link.c_str()), 0);
+    CIniFile ini(link.c_str());
+    ASSERT_TRUE(ini.LoadFromFile());
+    ASSERT_TRUE(ini.WriteString("Old", "key", "new"));
+    ASSERT_TRUE(ini.SaveToFile());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(TempDir::Read(target), "[Old]\r\nkey=new\r\n\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2);
+}
+
 }  // namespace
 
 // The reader against a plain model of the rules (sections and items in
