@@ -62,9 +62,27 @@ int32_t DecodeMaxLevel(uint8_t selector) {
     }
 }
 
-std::string LevelFile(fuzz::FuzzInput& in, int32_t maxLevel) {
-    std::string text = "[PlayerLevelDefine]\nMaxLevel=" + std::to_string(maxLevel) +
-                       "\n[PlayerLevelUpgradeExp]\n";
+// MaxLevel as a designer might write it: as digits (with a sign or a blank
+// in front), or mistyped so that only start-up would read it (as 0 or as its
+// leading digits) and a reload refuses it.
+struct MaxLevelText {
+    std::string text;
+    bool plain;
+};
+
+MaxLevelText SpellMaxLevel(int32_t maxLevel, uint8_t spelling) {
+    const std::string digits = std::to_string(maxLevel);
+    switch (spelling % 6) {
+    case 0: return {"O" + digits, false};
+    case 1: return {digits + "x", false};
+    case 2: return {maxLevel < 0 ? digits : "+" + digits, true};
+    case 3: return {"\v" + digits, true};
+    default: return {digits, true};
+    }
+}
+
+std::string LevelFile(fuzz::FuzzInput& in, int32_t maxLevel, const std::string& maxLevelText) {
+    std::string text = "[PlayerLevelDefine]\nMaxLevel=" + maxLevelText + "\n[PlayerLevelUpgradeExp]\n";
     const int32_t listed = maxLevel < 64 ? maxLevel : 64;
     for (int32_t level = 2; level <= listed; ++level) {
         const uint8_t kind = in.Byte();
@@ -149,16 +167,18 @@ private:
     }
 
     // A new level file of any shape, then "zo_reload_level_table": true and
-    // the new table exactly when MaxLevel is a table size, else the old one.
+    // the new table exactly when MaxLevel is an integer as written and a
+    // table size, else the old one.
     void ReloadTable(fuzz::FuzzInput& in) {
         const int32_t maxLevel = DecodeMaxLevel(in.Byte());
-        const std::string file = LevelFile(in, maxLevel);
+        const MaxLevelText spelled = SpellMaxLevel(maxLevel, in.Byte());
+        const std::string file = LevelFile(in, maxLevel, spelled.text);
         fuzz::Scratch().Write("Rule/LevelDefine.ini", file);
         const int32_t oldMaxLevel = module_.GetMaxLevel();
         CVarList args;
         CVarList results;
         if (!host_.kernel().CallFunction("zo_reload_level_table", args, &results)) std::abort();
-        const bool usable = maxLevel >= -1 && maxLevel <= 10000000;
+        const bool usable = spelled.plain && maxLevel >= -1 && maxLevel <= 10000000;
         if (results.GetCount() != 1 || results.IntVal(0) != (usable ? 1 : 0)) std::abort();
         if (module_.GetMaxLevel() != (usable ? maxLevel : oldMaxLevel)) std::abort();
         Unsettle();
@@ -220,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PrepareResources();
     fuzz::FuzzInput in(data, size);
     const int32_t maxLevel = DecodeMaxLevel(in.Byte());
-    fuzz::Scratch().Write("Rule/LevelDefine.ini", LevelFile(in, maxLevel));
+    fuzz::Scratch().Write("Rule/LevelDefine.ini", LevelFile(in, maxLevel, std::to_string(maxLevel)));
 
     testsupport::ResetLevelGlobals();
     {

@@ -40,7 +40,7 @@ public:
     bool LoadResource(IKernel* kernel);
     // Reads the level definition file again into a new table and puts it in
     // place of the old one only when the file was read and its "MaxLevel"
-    // accepted; otherwise keeps the old table, says why in one Echo line and
+    // accepted (an integer as written, within the limits); otherwise keeps the old table, says why in one Echo line and
     // answers false. Players keep their "Level"; each one's
     // "PlayerUpgradeExp" follows the new table at the next handled change of
     // "PlayerExp", which also raises the level if the experience now covers

@@ -35,6 +35,8 @@ struct LevelFileRead {
     bool found = false;       // the file was read
     int32_t readMaxLevel = 0; // "MaxLevel" as read (the refused value when refused)
     bool refused = false;     // readMaxLevel is no table size; maxLevel is the default
+    std::string maxLevelText; // "MaxLevel" as written (empty when missing)
+    bool plainMaxLevel = true;  // missing, or an integer as written (IsPlainInteger)
     int32_t maxLevel = 0;
     std::vector<uint32_t> table;  // E[0..maxLevel]
 };
@@ -52,6 +54,9 @@ LevelFileRead ReadLevelFile(IKernel* kernel) {
     read.readMaxLevel =
         ini.ReadInteger(level_define::kDefineSection, level_define::kMaxLevelKey, kDefaultMaxLevel);
     read.refused = !level_define::IsUsableMaxLevel(read.readMaxLevel);
+    const char* text = ini.ReadString(level_define::kDefineSection, level_define::kMaxLevelKey);
+    read.maxLevelText = text ? text : "";
+    read.plainMaxLevel = text == nullptr || level_define::IsPlainInteger(read.maxLevelText);
     read.maxLevel = read.refused ? kDefaultMaxLevel : read.readMaxLevel;
     read.table.assign(static_cast<size_t>(read.maxLevel + 1), 0);
     ApplyUpgradeExp(ini, read.maxLevel, read.table);
@@ -82,10 +87,13 @@ bool LevelSystem::LoadResource(IKernel* kernel) {
 bool LevelSystem::ReloadLevelTable(IKernel* kernel) {
     if (kernel == nullptr) return false;
     LevelFileRead read = ReadLevelFile(kernel);
-    if (!read.found || read.refused) {
+    if (!read.found || read.refused || !read.plainMaxLevel) {
+        // A text that is no plain integer is shown as written: what it reads
+        // as (often 0) would not tell the designer which line to fix.
+        const std::string shown =
+            read.plainMaxLevel ? std::to_string(read.readMaxLevel) : read.maxLevelText;
         const std::string why =
-            !read.found ? "No found file: " + read.path
-                        : "MaxLevel " + std::to_string(read.readMaxLevel) + " refused";
+            !read.found ? "No found file: " + read.path : "MaxLevel " + shown + " refused";
         const std::string line =
             "[Error]LevelSystem::ReloadLevelTable: " + why + "; the level table is kept";
         kernel->Echo(line.c_str());

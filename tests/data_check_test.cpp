@@ -122,7 +122,8 @@ TEST(DataCheck, HandsOnLevelFileFindingsInLineOrder) {
 }
 
 // What the checker takes from each file is what the module's loader makes
-// of it: the same MaxLevel and the same E[0..M].
+// of it: the same MaxLevel and the same E[0..M]; and a reload on a live game
+// refuses exactly the files the checker says it refuses.
 TEST(DataCheck, ItsLevelTableIsTheModules) {
     for (const auto& c : kLevelDefineCases) {
         const refhost::LevelDefineCheck check = refhost::CheckLevelDefine(CheckData(c.file));
@@ -135,6 +136,13 @@ TEST(DataCheck, ItsLevelTableIsTheModules) {
         std::vector<uint32_t> expected(module.LevelTable().size(), 0);
         for (const auto& [level, cost] : check.levels) expected.at(level) = static_cast<uint32_t>(cost);
         EXPECT_EQ(expected, module.LevelTable()) << c.file;
+
+        const bool saysRefused =
+            std::any_of(check.findings.begin(), check.findings.end(), [](const DataFinding& f) {
+                return f.message.find("a reload on a live game refuses it") != std::string::npos;
+            });
+        EXPECT_EQ(module.ReloadLevelTable(&kernel), !saysRefused) << c.file << "\n"
+                                                                  << Describe(check.findings);
     }
 }
 

@@ -67,6 +67,11 @@ TEST(LevelReload, CleanReadReplacesTheTable) {
     ASSERT_TRUE(live.world.kernel().RunLua("return zo_role_max_level(), zo_role_upgrade_exp(3)", &results));
     EXPECT_EQ(results.IntVal(0), 4);
     EXPECT_EQ(results.IntVal(1), 9);
+
+    // A signed integer is a plain one.
+    live.dir.Write(kLevelFile, "[PlayerLevelDefine]\nMaxLevel=+3\n[PlayerLevelUpgradeExp]\n3=6\n");
+    EXPECT_EQ(live.Reload(), "1");
+    EXPECT_EQ(live.Costs(), (std::vector<uint32_t>{0, 6}));
 }
 
 TEST(LevelReload, MissingFileOrRefusedMaxLevelKeepsTheOldTable) {
@@ -82,6 +87,13 @@ TEST(LevelReload, MissingFileOrRefusedMaxLevelKeepsTheOldTable) {
         {"MaxLevel too large", "[PlayerLevelDefine]\nMaxLevel=10000001\n", "MaxLevel 10000001 refused"},
         {"MaxLevel beyond 32 bits", "[PlayerLevelDefine]\nMaxLevel=99999999999\n",
          "MaxLevel 2147483647 refused"},
+        // Start-up reads these as 0 and 60; live, 0 would cut every player's
+        // experience at the next grant.
+        {"MaxLevel with a letter O", "[PlayerLevelDefine]\nMaxLevel=O60\n[PlayerLevelUpgradeExp]\n2=1\n",
+         "MaxLevel O60 refused"},
+        {"MaxLevel with junk after the digits", "[PlayerLevelDefine]\nMaxLevel=60x\n",
+         "MaxLevel 60x refused"},
+        {"a sign apart from its digits", "[PlayerLevelDefine]\nMaxLevel=+ 60\n", "MaxLevel + 60 refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

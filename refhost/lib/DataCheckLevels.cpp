@@ -432,18 +432,21 @@ void LevelDefineChecker::ReportDefineItem(int number, const std::string& key, co
 
 void LevelDefineChecker::ReportMaxLevelValue(int line, const std::string& text, int32_t value) {
     const NumberText number = ReadNumber(text);
+    const char* const reloadRefuses = "; a reload on a live game refuses it and keeps the level table";
+    const std::string reload = level_define::IsPlainInteger(text) ? "" : reloadRefuses;
     if (number.reading == Reading::NotNumber) {
         Add(line, "maxlevel-not-number",
-            "MaxLevel " + QuoteForMessage(text) + " is not a number: it reads as 0");
+            "MaxLevel " + QuoteForMessage(text) + " is not a number: it reads as 0 at start-up" + reload);
     } else if (number.reading == Reading::Other) {
         Add(line, "maxlevel-reads-as",
-            "MaxLevel " + QuoteForMessage(text) + " reads as " + Number(value));
+            "MaxLevel " + QuoteForMessage(text) + " reads as " + Number(value) + reload);
     }
     if (!level_define::IsUsableMaxLevel(value)) {
         Add(line, "maxlevel-refused",
             "MaxLevel " + Number(value) + " is refused: the module takes " +
                 Number(level_define::kLowestMaxLevel) + " to " + Number(kLargestMaxLevel) +
-                "; it uses 100 instead, as if the key were missing");
+                "; it uses 100 instead at start-up, as if the key were missing" +
+                (reload.empty() ? reloadRefuses : ""));
     } else if (value < 2) {
         Add(line, "maxlevel-absurd",
             "MaxLevel " + Number(value) + " leaves no level to rise to: no player ever levels up");
