@@ -112,6 +112,20 @@ TEST(Impact, LevelsCostsTotalsHoursAndReachability) {
         << table;
 }
 
+// Against a huge MaxLevel most levels are unreachable in both curves; the
+// table names such a run in one row instead of one row per level.
+TEST(Impact, LevelsWhoseRowsReadAlikeShareOneRow) {
+    const Folders folders("[PlayerLevelDefine]\nMaxLevel=50\n[PlayerLevelUpgradeExp]\n2=100\n50=7\n",
+                          "[PlayerLevelDefine]\nMaxLevel=50\n[PlayerLevelUpgradeExp]\n2=50\n50=7\n");
+    const std::string table =
+        refhost::FormatImpact(refhost::CompareCurves(folders.Curve(folders.Old()), folders.Curve(folders.New())));
+    EXPECT_EQ(table,
+              "  level    old cost    new cost     change  total change\n"
+              "      2         100          50        -50           -50\n"
+              "  3..49           0           0          0             -   unreachable in both\n"
+              "     50           7           7          0             -   unreachable in both\n");
+}
+
 TEST(Impact, AHoleInTheNewCurveStopsPlayersBelowIt) {
     // Level 3 loses its entry: level 3 and everything above is out of reach.
     const Folders folders(kOld, "[PlayerLevelDefine]\nMaxLevel=6\n[PlayerLevelUpgradeExp]\n2=100\n4=150\n5=500\n6=600\n");

@@ -53,13 +53,13 @@ std::string Note(const ImpactLevel& row, int32_t newMax) {
     return "";
 }
 
-std::string Row(const ImpactLevel& row, bool withPace, int32_t newMax) {
+// A row without its level: rows that read alike are printed as one.
+std::string RowCells(const ImpactLevel& row, bool withPace, int32_t newMax) {
     const ImpactSide& a = row.before;
     const ImpactSide& b = row.after;
     const bool both = a.present && b.present;
     const bool totals = a.reachable && b.reachable;
-    std::string text = RightAligned(std::to_string(row.level), 7) +
-                       RightAligned(Cell(a, std::to_string(a.cost)), 12) +
+    std::string text = RightAligned(Cell(a, std::to_string(a.cost)), 12) +
                        RightAligned(Cell(b, std::to_string(b.cost)), 12) +
                        RightAligned(both ? Signed(int64_t{b.cost} - a.cost) : "-", 11) +
                        RightAligned(totals ? Signed(b.total - a.total) : "-", 14);
@@ -71,6 +71,22 @@ std::string Row(const ImpactLevel& row, bool withPace, int32_t newMax) {
     }
     const std::string note = Note(row, newMax);
     return text + (note.empty() ? "" : "   " + note) + "\n";
+}
+
+// One row per level; a run of levels whose rows read alike (most often
+// "unreachable in both" against a huge MaxLevel) as one row "7..9".
+std::string Rows(const LevelImpact& impact) {
+    std::string text;
+    const auto& levels = impact.levels;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const std::string cells = RowCells(levels[i], impact.withPace, impact.newMaxLevel);
+        const size_t last = RunEnd(i, levels.size(), [&](size_t k) {
+            return RowCells(levels[k], impact.withPace, impact.newMaxLevel) == cells;
+        });
+        text += RightAligned(LevelRange(levels[i].level, levels[last].level), 7) + cells;
+        i = last;
+    }
+    return text;
 }
 
 std::string Header(bool withPace) {
@@ -89,8 +105,7 @@ std::string Runs(const LevelImpact& impact, Test&& test, const std::string& what
     const auto& levels = impact.levels;
     for (size_t i = 0; i < levels.size(); ++i) {
         if (!test(levels[i])) continue;
-        size_t last = i;
-        while (last + 1 < levels.size() && test(levels[last + 1])) ++last;
+        const size_t last = RunEnd(i, levels.size(), [&](size_t k) { return test(levels[k]); });
         text += (last > i ? "levels " : "level ") + LevelRange(levels[i].level, levels[last].level) +
                 " " + what + "\n";
         i = last;
@@ -188,7 +203,7 @@ std::string FormatImpact(const LevelImpact& impact) {
     for (const std::string& note : impact.oldNotes) text += "note: on the old folder the module said: " + note + "\n";
     for (const std::string& note : impact.newNotes) text += "note: on the new folder the module said: " + note + "\n";
     text += Header(impact.withPace);
-    for (const ImpactLevel& row : impact.levels) text += Row(row, impact.withPace, impact.newMaxLevel);
+    text += Rows(impact);
     if (impact.unlistedFrom > 0) {
         text += RightAligned(LevelRange(impact.unlistedFrom, std::max(impact.oldMaxLevel, impact.newMaxLevel)), 7) +
                 "   no entry in either curve: unreachable in both\n";

@@ -51,8 +51,9 @@ struct LevelImpact {
 LevelImpact CompareCurves(const LevelCurve& before, const LevelCurve& after,
                           const PaceResult* oldPace = nullptr, const PaceResult* newPace = nullptr);
 
-// The table of levels, then what became unreachable or reachable, the
-// MaxLevel and the experience (and hours) to the top.
+// The table of levels (a run of levels whose rows read alike shares one
+// row, "3..49"), then what became unreachable or reachable, the MaxLevel
+// and the experience (and hours) to the top.
 std::string FormatImpact(const LevelImpact& impact);
 // The counts, then one line per affected player.
 std::string FormatPlayersImpact(const PlayersImpact& players, const PlayersFile& file);

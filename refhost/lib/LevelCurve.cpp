@@ -118,9 +118,9 @@ std::string FormatCurveTable(const LevelCurve& curve) {
                                              : "negative: players stop at level ";
         if (entry.stop) note += std::to_string(entry.level - 1);
         if (entry.stop && entry.cost == 0) {
-            size_t last = i;
-            while (last + 1 < levels.size() && levels[last + 1].stop && levels[last + 1].cost == 0)
-                ++last;
+            const size_t last = RunEnd(i, levels.size(), [&levels](size_t k) {
+                return levels[k].stop && levels[k].cost == 0;
+            });
             label = LevelRange(entry.level, levels[last].level);
             i = last;
         }

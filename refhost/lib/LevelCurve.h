@@ -80,6 +80,16 @@ std::string RenderCurveSvg(const LevelCurve& curve,
 // "7" or "7..9": how levels are named in the table and the chart.
 std::string LevelRange(int32_t from, int32_t to);
 
+// The last index of the run of rows that starts at `first`: the rows after
+// it for which `joins(index)` holds, up to `count`. The tables print a run
+// as one row named by LevelRange.
+template <typename Joins>
+size_t RunEnd(size_t first, size_t count, Joins&& joins) {
+    size_t last = first;
+    while (last + 1 < count && joins(last + 1)) ++last;
+    return last;
+}
+
 enum class CurveFormat { Table, Csv, Json };
 
 struct CurveOptions {
