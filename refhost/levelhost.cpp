@@ -12,6 +12,7 @@
 
 #include "module/Exports.h"
 #include "platform/Files.h"
+#include "refhost/lib/Counted.h"
 #include "refhost/lib/DataCheck.h"
 #include "refhost/lib/DefaultPaths.h"
 #include "refhost/lib/Host.h"
@@ -126,10 +127,6 @@ std::string UnreadableFolder(const std::string& dir) {
     return "";
 }
 
-std::string Counted(int count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 // What the run did, counted from its events.
 struct RunSummary {
     int grants = 0;
@@ -147,6 +144,7 @@ struct RunSummary {
         }
     }
     std::string Line(int players) const {
+        using refhost::Counted;
         return "summary: " + Counted(players, "player") + ", " + Counted(grants, "grant") + ", " +
                Counted(levelUps, "level-up") + ", " + Counted(errors, "error");
     }

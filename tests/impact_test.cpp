@@ -31,7 +31,7 @@ constexpr const char* kPlayers =
     "{\"id\":\"waits\",\"level\":2,\"exp\":100}\n"
     "{\"id\":\"above\",\"level\":5,\"exp\":300}\n"
     "{\"id\":\"top\",\"level\":6,\"exp\":0}\n"
-    "{\"id\":\"at the new top\",\"level\":4,\"exp\":120}\n"
+    "{\"level\":4,\"exp\":120}\n"  // at the new top, without an id
     "{\"level\":3}\n";
 
 struct Folders {
@@ -181,10 +181,16 @@ TEST(Impact, PlayersOfADumpAreCountedAndToldWhatTheModuleDoes) {
         EXPECT_EQ(got.expAfter, expected[i].expAfter) << got.player.id;
     }
     const std::string report = refhost::FormatPlayersImpact(impact, file);
-    for (const char* line : {"players: 6 read, 1 lines skipped\n", "  2 rise at their next grant\n",
-                             "  1 of them have experience for more than one level\n",
+    // Counts of one read in the singular; a player without an id is named by its line.
+    for (const char* line : {"players: 6 read, 1 line skipped\n", "  2 rise at their next grant\n",
+                             "  1 of them has experience for more than one level\n",
                              "  2 are above the new MaxLevel 4\n",
-                             "  1 at the top lose their experience at the next grant\n",
+                             "  1 at the top loses their experience at the next grant\n",
+                             "  0 stay where the new curve stops them\n",
+                             "player on line 6: level 4, experience 120: stays at the top level 4; the next "
+                             "grant throws its experience away (PlayerExp 0)\n",
+                             "player rises (line 1): level 2, experience 250: rises to level 3 at the next "
+                             "grant (1 level), keeps 51 experience, the next level costs 150\n",
                              "player jumps (line 2): level 2, experience 390: rises to level 4 at the next "
                              "grant (2 levels), keeps 41 experience\n",
                              "player above (line 4): level 5, experience 300: stays at level 5 above MaxLevel 4; "

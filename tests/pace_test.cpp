@@ -142,6 +142,32 @@ TEST(Pace, EndTextTellsTheLevelAndTimeTheRunEndedAt) {
         EXPECT_EQ(Fixture(kLinear, c.pace).Run().EndText(), c.text) << c.name;
 }
 
+// The table's last line: the end and the grants made, counted once and in
+// the singular for one.
+TEST(Pace, TableEndsWithTheEndAndTheGrantsCountedOnce) {
+    const struct {
+        PaceEnd end;
+        uint64_t grants;
+        const char* last;
+    } cases[] = {
+        {PaceEnd::Cap, 1, "the player reaches the top level 3 after 0.50 hours (1 grant)\n"},
+        {PaceEnd::Cap, 2, "the player reaches the top level 3 after 0.50 hours (2 grants)\n"},
+        {PaceEnd::GrantLimit, refhost::kMaxPaceGrants,
+         "the run stops after 20000000 grants at level 3 (0.50 hours)\n"},
+    };
+    for (const auto& c : cases) {
+        PaceResult result;
+        result.startLevel = 1;
+        result.maxLevel = 3;
+        result.endLevel = 3;
+        result.endHours = 0.5;
+        result.end = c.end;
+        result.grants = c.grants;
+        const std::string table = refhost::FormatPaceTable(result);
+        EXPECT_EQ(table.substr(table.rfind('\n', table.size() - 2) + 1), c.last);
+    }
+}
+
 TEST(Pace, OneGrantThatBuysSeveralLevelsReachesThemTogether) {
     // Costs of 100 and one activity of 1000 an hour, at the end of the hour:
     // levels 2 to 5 all arrive with it, the leftover is the module's affair.
@@ -212,7 +238,10 @@ TEST(Pace, PaceFileMistakesAreNamed) {
         {"[Levels 1+]\nExpPerHour=1OO\nNpcShare=100\nNpcGrant=10\n",
          "[Levels 1+] ExpPerHour: \"1OO\" is not a number"},
         {"[Levels 1+]\nExpPerHour=100\nNpcShare=70 ; kills\nNpcGrant=10\n", "\"70 ; kills\" is not a number"},
-        {"[Levels 1+]\nExpPerHour=100\nNpcShare=70\nNpcGrant=10\n", "add up to 70"},
+        {"[Levels 1+]\nExpPerHour=100\nNpcShare=70\nNpcGrant=10\n", "the shares: add up to 70, not 100"},
+        {"[Levels 1+]\nExpPerHour=100\nNpcShare=33.3\nNpcGrant=1\nTaskShare=33.3\nTaskGrant=1\n"
+         "ActivityShare=33.3\nActivityGrant=1\n",
+         "the shares: add up to 99.9, not 100"},
         {"[Levels 1+]\nExpPerHour=100\nNpcShare=100\n", "NpcGrant: is missing"},
         {"[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=0\n", "NpcGrant: 0 is out of range"},
         {"[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\nNpcGrnat=5\n", "NpcGrnat: is not a key"},

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Files.h"
+#include "refhost/lib/Counted.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/Json.h"
 #include "refhost/lib/LevelCurve.h"
@@ -13,11 +14,6 @@ namespace refhost {
 namespace {
 
 constexpr size_t kQuotedLength = 40;
-
-// "1 finding", "2 findings".
-std::string Counted(size_t count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
 
 const char* SeverityName(Severity severity) {
     return severity == Severity::Error ? "error" : "warning";

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "refhost/lib/CommandArgs.h"
+#include "refhost/lib/Counted.h"
 #include "refhost/lib/DefaultPaths.h"
 #include "refhost/lib/PaceReport.h"
 
@@ -220,17 +221,22 @@ std::string FormatPlayersImpact(const PlayersImpact& players, const PlayersFile&
         discarded += o.fate == PlayerFate::Discarded && !o.aboveMax;
         stopped += o.fate == PlayerFate::Stopped;
     }
+    const auto count = [](size_t n, const char* one, const char* many) {
+        return "\n  " + std::to_string(n) + " " + OneOrMany(static_cast<int64_t>(n), one, many);
+    };
     std::string text = "players: " + std::to_string(players.outcomes.size()) + " read";
-    if (!file.badLines.empty()) text += ", " + std::to_string(file.badLines.size()) + " lines skipped";
-    text += "\n  " + std::to_string(rises) + " rise at their next grant\n  " + std::to_string(jumps) +
-            " of them have experience for more than one level\n  " + std::to_string(above) +
-            " are above the new MaxLevel " + std::to_string(players.maxLevel) + "\n  " +
-            std::to_string(discarded) + " at the top lose their experience at the next grant\n  " +
-            std::to_string(stopped) + " stay where the new curve stops them\n";
+    if (!file.badLines.empty()) text += ", " + Counted(static_cast<int64_t>(file.badLines.size()), "line") + " skipped";
+    text += count(rises, "rises", "rise") + " at their next grant" +
+            count(jumps, "of them has", "of them have") + " experience for more than one level" +
+            count(above, "is", "are") + " above the new MaxLevel " + std::to_string(players.maxLevel) +
+            count(discarded, "at the top loses", "at the top lose") + " their experience at the next grant" +
+            count(stopped, "stays", "stay") + " where the new curve stops them\n";
     for (const PlayerOutcome& o : players.outcomes) {
         if (o.fate == PlayerFate::Unaffected && !o.aboveMax) continue;
-        text += "player " + o.player.id + " (line " + std::to_string(o.player.line) +
-                "): " + o.Text(players.maxLevel) + "\n";
+        // A player without an id is named by its line alone.
+        const std::string line = std::to_string(o.player.line);
+        text += (o.player.id.empty() ? "player on line " + line : "player " + o.player.id + " (line " + line + ")") +
+                ": " + o.Text(players.maxLevel) + "\n";
     }
     return text;
 }

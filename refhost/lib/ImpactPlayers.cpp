@@ -1,6 +1,7 @@
 // Running dumped players through the module on the new resources.
 #include "refhost/lib/ImpactPlayers.h"
 
+#include "refhost/lib/Counted.h"
 #include "refhost/lib/Host.h"
 
 namespace refhost {
@@ -43,8 +44,7 @@ std::string PlayerOutcome::Text(int32_t maxLevel) const {
     switch (fate) {
     case PlayerFate::Rises:
         return text + "rises to level " + std::to_string(levelAfter) + " at the next grant (" +
-               std::to_string(levelAfter - player.level) + (Jumps() ? " levels" : " level") +
-               "), keeps " + std::to_string(expAfter) + " experience" +
+               Counted(levelAfter - player.level, "level") + "), keeps " + std::to_string(expAfter) + " experience" +
                (upgradeAfter > 0 ? ", the next level costs " + std::to_string(upgradeAfter) : "");
     case PlayerFate::Discarded:
         return text + (aboveMax ? "stays at level " + level + " above MaxLevel " + std::to_string(maxLevel)

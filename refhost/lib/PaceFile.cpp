@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -184,8 +185,13 @@ bool CheckRange(SectionReader& reader, const PaceRange& range) {
                                              " grants an hour: give a larger grant");
     }
     if (range.expPerHour <= 0.0) return reader.Fail("ExpPerHour", "is missing or 0");
-    if (std::fabs(total - 100.0) > 1e-6)
-        return reader.Fail("the shares", "add up to " + std::to_string(total) + ", not 100");
+    if (std::fabs(total - 100.0) > 1e-6) {
+        // Fifteen digits drop the binary noise of the sum (33.3 * 3 is 99.9,
+        // not 99.89999999999999) and still tell any refused sum from 100.
+        char sum[32];
+        std::snprintf(sum, sizeof sum, "%.15g", total);
+        return reader.Fail("the shares", "add up to " + std::string(sum) + ", not 100");
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "refhost/lib/CommandArgs.h"
+#include "refhost/lib/Counted.h"
 #include "refhost/lib/DefaultPaths.h"
 #include "refhost/lib/Json.h"
 
@@ -59,7 +60,9 @@ std::string FormatPaceTable(const PaceResult& result) {
         text += RightAligned(std::to_string(level.level), 9) + RightAligned(std::to_string(level.cost), 14) +
                 RightAligned(PaceHours(level.hours), 12) + RightAligned(PaceHours(level.totalHours), 14) + "\n";
     }
-    return text + result.EndText() + " (" + std::to_string(result.grants) + " grants)\n";
+    // The end at the grant limit gives the count itself.
+    const bool counted = result.end == PaceEnd::GrantLimit;
+    return text + result.EndText() + (counted ? "" : " (" + Counted(result.grants, "grant") + ")") + "\n";
 }
 
 std::string FormatPaceCsv(const PaceResult& result) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Files.h"
+#include "refhost/lib/Counted.h"
 #include "refhost/lib/LevelCurve.h"
 #include "refhost/lib/PaceReport.h"
 #include "refhost/lib/Transcript.h"
@@ -207,7 +208,7 @@ std::string PaceResult::EndText() const {
         return "the player is at level " + at + " when the limit of " + PaceHours(endHours) +
                " hours is reached";
     case PaceEnd::GrantLimit:
-        return "the run stops after " + std::to_string(grants) + " grants at level " + at +
+        return "the run stops after " + Counted(grants, "grant") + " at level " + at +
                " (" + PaceHours(endHours) + " hours)";
     }
     return "";

@@ -248,7 +248,6 @@ bool ReadPlayersFile(const std::string& path, PlayersFile& file, std::string& er
             continue;
         }
         player.line = number;
-        if (player.id.empty()) player.id = "line " + std::to_string(number);
         file.players.push_back(player);
     }
     if (stream.bad()) {

@@ -4,8 +4,8 @@
 //     {"id": "1001", "level": 12, "exp": 9000}
 //
 // "level" and "exp" are required integers in the signed 32-bit range; "id"
-// (a string or a number) names the player in reports and defaults to the
-// line number; other keys are ignored, whatever their value. Blank lines
+// (a string or a number) names the player in reports, which name a player
+// without one by its line; other keys are ignored, whatever their value. Blank lines
 // are skipped. A line that is no such object is reported with its number
 // and skipped; the rest of the file is still read.
 //
