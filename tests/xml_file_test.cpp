@@ -76,6 +76,13 @@ TEST(XmlFile, NestingDepthCountsWhatTheParserWillNest) {
         {"stray end tags", "</x></y><a></a>", 1},
         {"unterminated comment", "<a><!-- <b>", 1},
         {"unterminated tag counts", "<a><b x='>", 2},
+        // Where the parser reads further than the first '>' or '<', so must the count.
+        {"quoted '<!--' in a declaration", "<?xml version=\"><!--\"?><a><b><c/></b></a><!-- -->", 2},
+        {"declaration inside an element", "<a><?XML version=\"></a>\"?><b></b></a>", 2},
+        {"UTF-8 lead byte takes a quote", "<?xml version=\"1.0\"?><a b=\"\xF0\"></a>\"><c></c></a>", 2},
+        {"UTF-8 lead byte takes an end tag", "\xEF\xBB\xBF<a>\xF0</a><b></b></a>", 2},
+        {"a GBK document reads byte by byte",
+         "<?xml version=\"1.0\" encoding=\"GBK\"?><a>\xF0</a><b></b>", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(XmlNestingDepth(c.text.data(), c.text.size(), 100), c.depth) << c.what;
