@@ -212,14 +212,36 @@ bool ReadWhole(FILE* file, std::string& text) {
     return std::ferror(file) == 0;
 }
 
-XmlLoadStatus LoadOpened(TiXmlDocument& document, FILE* file) {
+// The text as the parser's own file loading hands it on: CR LF and a lone CR
+// become LF, and the text ends at its first NUL byte.
+std::string WithLineFeeds(const std::string& raw) {
     std::string text;
-    if (!ReadWhole(file, text)) return XmlLoadStatus::kUnreadable;
+    text.reserve(raw.size());
+    for (size_t i = 0; i < raw.size() && raw[i] != '\0'; ++i) {
+        if (raw[i] != '\r') {
+            text += raw[i];
+            continue;
+        }
+        text += '\n';
+        if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+    }
+    return text;
+}
+
+// The depth is counted on the very bytes the parser then reads.
+XmlLoadStatus LoadOpened(TiXmlDocument& document, FILE* file) {
+    std::string raw;
+    if (!ReadWhole(file, raw)) return XmlLoadStatus::kUnreadable;
+    std::string text = WithLineFeeds(raw);
+    raw = std::string();
     if (XmlNestingDepth(text.data(), text.size(), kMaxXmlDepth) > kMaxXmlDepth)
         return XmlLoadStatus::kTooDeep;
-    text = std::string();
-    std::rewind(file);
-    return document.LoadFile(file) ? XmlLoadStatus::kLoaded : XmlLoadStatus::kMalformed;
+    // A UTF-8 sequence cut short by the end of the text makes the parser step
+    // up to three bytes past the terminator: those bytes are NULs too.
+    text.append(3, '\0');
+    document.Clear();
+    document.Parse(text.c_str());
+    return document.Error() ? XmlLoadStatus::kMalformed : XmlLoadStatus::kLoaded;
 }
 
 }  // namespace

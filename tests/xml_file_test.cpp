@@ -26,6 +26,13 @@ TEST(XmlFile, LoadsOnlyReadableWellFormedRegularFiles) {
     dir.Write("Struct/deep.xml", Nested("<a>", "</a>", kMaxXmlDepth + 1));
     // Deep enough to overflow the stack in the recursive parser.
     dir.Write("Struct/abyss.xml", Nested("<a x='1'>", "</a>", 40000));
+    // Read as the parser reads it (UTF-8, CR LF as LF), each "\xF0" takes the
+    // line end and the '<' after it, so every "</a>" is text and the elements
+    // nest 300 deep; the bytes as stored show an end tag for every start tag.
+    std::string crlf = "<?xml version=\"1.0\"?>";
+    for (int i = 0; i < 300; ++i) crlf += "<a>\xF0\r\n<</a>";
+    dir.Write("Struct/crlf.xml", crlf);
+    dir.Write("Struct/cut.xml", "<?xml version=\"1.0\"?><a>x\xF0");
     ASSERT_EQ(::mkfifo((dir.Path() + "Struct/pipe.xml").c_str(), 0600), 0);
     struct Case {
         std::string path;
@@ -37,6 +44,8 @@ TEST(XmlFile, LoadsOnlyReadableWellFormedRegularFiles) {
         {dir.Path() + "Struct/limit.xml", XmlLoadStatus::kLoaded},
         {dir.Path() + "Struct/deep.xml", XmlLoadStatus::kTooDeep},
         {dir.Path() + "Struct/abyss.xml", XmlLoadStatus::kTooDeep},
+        {dir.Path() + "Struct/crlf.xml", XmlLoadStatus::kTooDeep},
+        {dir.Path() + "Struct/cut.xml", XmlLoadStatus::kMalformed},  // ends inside a character
         {dir.Path() + "Struct/missing.xml", XmlLoadStatus::kUnreadable},
         {dir.Path() + "Struct/pipe.xml", XmlLoadStatus::kUnreadable},  // no writer: no hang
         {dir.Path(), XmlLoadStatus::kUnreadable},  // a directory opens here but is no document
