@@ -84,8 +84,8 @@ END {
     print "|---|---|---|---|---|---|---|---|"
     for (r = 1; r <= rows; r++) {
         if (goal[r] ~ /^counter:/) {
-            spec = goal[r]; sub(/^counter:/, "", spec)
-            split(spec, part, "<=")
+            limit = goal[r]; sub(/^counter:/, "", limit)
+            split(limit, part, "<=")
             value = counter_of(ours[r], part[1])
             goals++
             if ((ours[r] in failed) || value == "") { ratio = "error"; met = "no" }
