@@ -10,6 +10,12 @@
 # build/bench/results. Extra arguments go to every benchmark program, for
 # example --benchmark_filter=VarList.
 #
+# Then the short variant lists again, counted: each workload of up to eight
+# entries runs under callgrind for ours and the fixed-array floor, and a
+# table gives instructions per list (built, read back, destroyed). Their
+# times are a few nanoseconds, and where the code happens to lie in memory
+# moves both sides by up to 2x between builds; the counts do not move.
+#
 # Then the grants again, counted: each grant workload of addexp_bench runs
 # 2,000 grants of the module and of the floor under callgrind, collecting
 # only the grants, and a second table gives instructions per grant for both
@@ -38,6 +44,29 @@ done
 awk -f bench/ratio_table.awk bench/ratios.txt "$results"/*.json | tee "$results/table.md"
 
 [ "${BENCH_SKIP_CALLGRIND:-0}" = 1 ] && exit 0
+echo "counting variant-list instructions under callgrind ..." >&2
+count_lists() {  # workload side -> instructions per list
+  local out="$results/callgrind.varlist.$1.$2.out"
+  valgrind --tool=callgrind --callgrind-out-file="$out" --collect-atstart=no \
+      "--toggle-collect=*BM_Build*" --compress-strings=no --compress-pos=no \
+      "$build/bench/varlist_bench" --benchmark_filter="^VarList/$1/$2\$" \
+      --benchmark_min_time=0.01 >"$out.log" 2>&1 || { cat "$out.log" >&2; exit 1; }
+  awk -f bench/varlist_instructions.awk "$out"
+}
+{
+  echo
+  echo "| Variant list | Ours | Fixed-array floor | Ratio (goal <= 1.1x) |"
+  echo "|---|---|---|---|"
+  for workload in ExpGranted LevelChanged GrantMessage Mixed6 Mixed8; do
+    ours=$(count_lists "$workload" Ours)
+    floor=$(count_lists "$workload" Fixed)
+    awk -v w="$workload" -v o="$ours" -v f="$floor" 'BEGIN {
+      r = o / f
+      printf "| %s | %.1f | %.1f | %.2fx %s |\n", w, o, f, r, (r <= 1.1 ? "met" : "not met")
+    }'
+  done
+} | tee -a "$results/table.md"
+
 echo "counting grant instructions under callgrind ..." >&2
 grants=2000
 count_grants() {  # workload side -> "total own" per grant
