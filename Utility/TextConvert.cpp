@@ -123,12 +123,10 @@ std::string ToNarrowString(const char16_t* text, uint32_t codePage) {
     return std::string(narrow.text, narrow.length);
 }
 
+}  // namespace
+
 // --- numbers ----------------------------------------------------------------
 
-// Rounds to the nearest float as the hardware would, without the undefined
-// conversion of a value beyond FLT_MAX: those below the midpoint between
-// FLT_MAX and 2^128 round down to FLT_MAX ("3.4028235e38" is the usual short
-// form of FLT_MAX and lies above it), the rest become infinity.
 float NarrowToFloat(double value) {
     constexpr double kOverflowMidpoint = 0x1.ffffffp127;
     if (std::isfinite(value) && std::fabs(value) > FLT_MAX) {
@@ -139,6 +137,8 @@ float NarrowToFloat(double value) {
     }
     return static_cast<float>(value);
 }
+
+namespace {
 
 // Steps of the object text after the length check: skip leading dots, the
 // first token ends at the next dot, the second is the rest.

@@ -48,7 +48,8 @@ size_t WideStrToStringSize(const char16_t* text, uint32_t codePage = 0);
 
 // Text to number: decimal, leading white space skipped, reading stops at the
 // first character that does not belong to the number; no number gives 0.
-// Integers outside the signed 32-bit range are clamped to its nearest limit.
+// Integers outside the signed 32-bit range are clamped to its nearest limit;
+// floats are rounded as NarrowToFloat rounds.
 // The wide forms read the whole text, converted to the ANSI code page.
 int32_t StringToInt(const char* text);
 int32_t StringToInt(const std::string& text);
@@ -58,6 +59,12 @@ int32_t WideStrToInt(const char16_t* text);
 int32_t WideStrToInt(const std::u16string& text);
 float WideStrToFloat(const char16_t* text);
 float WideStrToFloat(const std::u16string& text);
+
+// The nearest float to a double, as the hardware rounds, without the
+// undefined conversion of a value beyond FLT_MAX: those below the midpoint
+// between FLT_MAX and 2^128 round down to FLT_MAX ("3.4028235e38", the usual
+// short form of FLT_MAX, lies above it), the rest become infinity.
+float NarrowToFloat(double value);
 
 // "first.second" to an ObjectId: leading dots are skipped, the first token
 // ends at the next dot, the second is the rest of the text; each is read like

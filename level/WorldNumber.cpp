@@ -2,9 +2,7 @@
 
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <system_error>
 
@@ -16,7 +14,8 @@ namespace {
 
 // Only the decimal prefix is converted, without regard to the locale: in
 // place, and only a value out of the double range goes the long way (where
-// it becomes infinity or zero).
+// it becomes infinity or zero). Both ways round to a float as StringToFloat
+// does.
 float ParseWorldNumber(const char* text) {
     if (text == nullptr) return 0.0f;
     const char* p = text;
@@ -40,10 +39,7 @@ float ParseWorldNumber(const char* text) {
     const char* first = *start == '+' ? start + 1 : start;  // from_chars takes no '+'
     const std::from_chars_result read = std::from_chars(first, p, value);
     if (read.ec != std::errc() || read.ptr != p) return StringToFloat(std::string(start, p));
-    if (std::fabs(value) > std::numeric_limits<float>::max())
-        return value > 0 ? std::numeric_limits<float>::infinity()
-                         : -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
+    return NarrowToFloat(value);
 }
 
 }  // namespace

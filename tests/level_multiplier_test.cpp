@@ -2,6 +2,7 @@
 // of each reason, the NPC multiplier's inputs, and the AFK farming script.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -117,11 +118,17 @@ TEST(LevelMultiplier, AWorldSettingRewrittenInPlaceIsReadAfresh) {
         {"abc", 1.0f},
         {"", 1.0f},
         {"1e400", INFINITY},  // beyond a double: infinity, as a float conversion gives
+        // Above FLT_MAX, below the midpoint to 2^128: FLT_MAX, as StringToFloat reads it.
+        {"3.4028235e38", FLT_MAX},
+        {"3.4028236e38", INFINITY},
         {"-0.5", 0.5f},
     };
     for (const auto& c : cases) {
         std::snprintf(rewritten.text, sizeof rewritten.text, "%s", c.text);
-        EXPECT_FLOAT_EQ(world.api().GetExpMul(&world.kernel(), player, 0), c.expected) << c.text;
+        const float factor = world.api().GetExpMul(&world.kernel(), player, 0);
+        EXPECT_FLOAT_EQ(factor, c.expected) << c.text;
+        // FLOAT_EQ takes FLT_MAX and infinity for one apart, so they are told apart here.
+        EXPECT_EQ(std::isinf(factor), std::isinf(c.expected)) << c.text;
     }
 }
 
