@@ -62,9 +62,10 @@ bool CIniFile::SaveToFile() const {
     for (const Section& section : sections_) size += section.nameLength + 6;
     for (const Item& item : items_) size += item.keyLength + item.valueLength + 3;
     text.reserve(size);
-    for (const Section& section : sections_) {
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        const Section& section = sections_[s];
         text.append("[").append(At(section.name), section.nameLength).append("]\r\n");
-        for (uint32_t i = section.begin; i < section.begin + section.count; ++i) {
+        for (size_t i = section.begin; i < SectionEnd(s); ++i) {
             const Item& item = items_[i];
             text.append(At(item.key), item.keyLength).append("=");
             text.append(At(item.value), item.valueLength).append("\r\n");
@@ -82,7 +83,7 @@ const char* CIniFile::GetSectionByIndex(size_t section) const {
 }
 
 size_t CIniFile::GetItemCount(size_t section) const {
-    return section < sections_.size() ? sections_[section].count : 0;
+    return section < sections_.size() ? ItemCount(static_cast<uint32_t>(section)) : 0;
 }
 
 bool CIniFile::GetItemByIndex(size_t section, size_t item, const char*& key,

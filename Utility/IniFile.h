@@ -91,7 +91,7 @@ public:
     void ForEachItem(size_t section, Visit&& visit) const {
         if (section >= sections_.size()) return;
         const Item* item = items_.data() + sections_[section].begin;
-        const Item* const end = item + sections_[section].count;
+        const Item* const end = items_.data() + SectionEnd(section);
         for (; item != end; ++item) visit(text_.get() + item->key, text_.get() + item->value);
     }
     size_t GetTotalItemCount() const;
@@ -146,16 +146,24 @@ private:
         uint32_t value, valueLength;
     };
     // Items are grouped by section, in section order: this section's are
-    // items_[begin, begin + count).
+    // items_[begin, the next section's begin), the last one's run to the
+    // end. No count is kept: in a file of millions of one-line sections it
+    // would be a tenth of the reader's memory.
     struct Section {
         uint32_t name, nameLength;
-        uint32_t begin, count;
+        uint32_t begin;
     };
     class Loader;
 
     static constexpr uint32_t kNone = IniNameIndex::kNone;
 
     const char* At(uint32_t offset) const { return text_.get() + offset; }
+    size_t SectionEnd(size_t section) const {
+        return section + 1 < sections_.size() ? sections_[section + 1].begin : items_.size();
+    }
+    uint32_t ItemCount(uint32_t section) const {
+        return static_cast<uint32_t>(SectionEnd(section) - sections_[section].begin);
+    }
     uint32_t FindSection(const char* name, size_t length) const;
     uint32_t FindSection(const char* name) const;
     uint32_t FindItemIn(uint32_t section, const char* key, size_t length) const;

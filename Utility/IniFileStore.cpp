@@ -86,9 +86,10 @@ uint32_t CIniFile::FindSection(const char* name) const {
 }
 
 uint32_t CIniFile::FindItemIn(uint32_t section, const char* key, size_t length) const {
-    const Section& range = sections_[section];
-    if (range.count <= kScannedSection) {
-        for (uint32_t item = range.begin; item < range.begin + range.count; ++item)
+    const uint32_t begin = sections_[section].begin;
+    const uint32_t count = ItemCount(section);
+    if (count <= kScannedSection) {
+        for (uint32_t item = begin; item < begin + count; ++item)
             if (items_[item].keyLength == length && IniNamesEqual(At(items_[item].key), key, length))
                 return item;
         return kNone;
@@ -97,7 +98,7 @@ uint32_t CIniFile::FindItemIn(uint32_t section, const char* key, size_t length) 
     const uint64_t hash = IniNameHash(key, length) ^ ((section + 1) * kIniHashMultiplier);
     return itemIndex_.Find(hash, [&](uint32_t item) {
         const Item& entry = items_[item];
-        return item - range.begin < range.count && entry.keyLength == length &&
+        return item - begin < count && entry.keyLength == length &&
                IniNamesEqual(At(entry.key), key, length);
     });
 }
@@ -116,16 +117,17 @@ void CIniFile::BuildItemIndex() const {
     itemIndex_.Clear();
     std::vector<uint32_t> sectionOf(items_.size());
     for (uint32_t s = 0; s < sections_.size(); ++s)
-        std::fill_n(sectionOf.begin() + sections_[s].begin, sections_[s].count, s);
+        std::fill_n(sectionOf.begin() + sections_[s].begin, ItemCount(s), s);
     const auto hashOf = [&](uint32_t item) { return ItemSlotHash(sectionOf[item], item); };
     itemIndex_.Reserve(items_.size(), hashOf);
     for (uint32_t s = 0; s < sections_.size(); ++s) {
-        const Section& range = sections_[s];
-        for (uint32_t item = range.begin; item < range.begin + range.count; ++item) {
+        const uint32_t begin = sections_[s].begin;
+        const uint32_t count = ItemCount(s);
+        for (uint32_t item = begin; item < begin + count; ++item) {
             const Item& entry = items_[item];
             const uint64_t hash = ItemSlotHash(s, item);
             const uint32_t first = itemIndex_.Find(hash, [&](uint32_t other) {
-                return other - range.begin < range.count && items_[other].keyLength == entry.keyLength &&
+                return other - begin < count && items_[other].keyLength == entry.keyLength &&
                        IniNamesEqual(At(items_[other].key), At(entry.key), entry.keyLength);
             });
             if (first == kNone) itemIndex_.Insert(hash, item, hashOf);
@@ -217,7 +219,6 @@ private:
         item.keyLength = Narrow(line.keyLength);
         item.value = value;
         item.valueLength = Narrow(line.valueLength);
-        ++ini_.sections_[current_].count;
         if (!scattered_) return;
         if (!tracking_) StartTrackingSections();
         sectionOf_.push_back(current_);
@@ -238,27 +239,29 @@ private:
 
     // An item for a section that is not the last one (reopened by a later
     // header). Until it every section's items were contiguous; the new item
-    // is the last one and gets its section pushed by the caller.
+    // is the last one and gets its section pushed by the caller. From here
+    // on the sections' begins mean nothing until GroupBySection.
     void StartTrackingSections() {
         tracking_ = true;
+        const std::vector<Section>& sections = ini_.sections_;
         sectionOf_.resize(ini_.items_.size() - 1);
-        for (uint32_t s = 0; s < ini_.sections_.size(); ++s) {
-            const Section& range = ini_.sections_[s];
-            const uint32_t count = s == current_ ? range.count - 1 : range.count;
-            std::fill_n(sectionOf_.begin() + range.begin, count, s);
+        for (uint32_t s = 0; s < sections.size(); ++s) {
+            const size_t end = s + 1 < sections.size() ? sections[s + 1].begin : sectionOf_.size();
+            std::fill(sectionOf_.begin() + sections[s].begin, sectionOf_.begin() + end, s);
         }
     }
 
     // A stable counting sort of the items by section.
     void GroupBySection() {
         std::vector<Section>& sections = ini_.sections_;
+        std::vector<uint32_t> next(sections.size(), 0);
+        for (const uint32_t s : sectionOf_) ++next[s];
         uint32_t begin = 0;
-        for (Section& section : sections) {
-            section.begin = begin;
-            begin += section.count;
+        for (size_t s = 0; s < sections.size(); ++s) {
+            sections[s].begin = begin;
+            begin += next[s];
+            next[s] = sections[s].begin;
         }
-        std::vector<uint32_t> next(sections.size());
-        for (size_t s = 0; s < sections.size(); ++s) next[s] = sections[s].begin;
         std::vector<Item> grouped(ini_.items_.size());
         for (size_t i = 0; i < ini_.items_.size(); ++i) grouped[next[sectionOf_[i]]++] = ini_.items_[i];
         ini_.items_.swap(grouped);
@@ -321,7 +324,7 @@ void CIniFile::Clear() {
 
 uint32_t CIniFile::NewSection(uint32_t name, size_t length) {
     const uint32_t section = Narrow(sections_.size());
-    sections_.push_back(Section{name, Narrow(length), Narrow(items_.size()), 0});
+    sections_.push_back(Section{name, Narrow(length), Narrow(items_.size())});
     // AddSection may repeat a name: the index keeps the first.
     if (FindSection(At(name), length) == kNone)
         sectionIndex_.Insert(SectionHash(section), section, [this](uint32_t s) { return SectionHash(s); });
@@ -351,10 +354,9 @@ void CIniFile::InsertItem(uint32_t section, const std::string& key, const std::s
     const uint32_t keyOffset = AppendText(key.data(), key.size());
     const uint32_t valueOffset = AppendText(value.data(), value.size());
     const Item item{keyOffset, Narrow(key.size()), valueOffset, Narrow(value.size())};
-    const uint32_t at = sections_[section].begin + sections_[section].count;
+    const uint32_t at = Narrow(SectionEnd(section));
     const bool atTheEnd = at == items_.size();
     items_.insert(items_.begin() + at, item);
-    ++sections_[section].count;
     for (size_t s = section + 1; s < sections_.size(); ++s) ++sections_[s].begin;
     if (!atTheEnd)
         itemIndexBuilt_ = false;
@@ -400,7 +402,6 @@ bool CIniFile::DeleteItem(const char* section, const char* key) {
     if (item == kNone) return false;
     garbage_ += items_[item].keyLength + items_[item].valueLength + 2;
     items_.erase(items_.begin() + item);
-    --sections_[found].count;
     for (size_t s = found + 1; s < sections_.size(); ++s) --sections_[s].begin;
     itemIndexBuilt_ = false;
     return true;

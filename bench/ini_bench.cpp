@@ -16,13 +16,15 @@
 // h*5+c hash), against as many 32-byte names of digits.
 // Memory (Ini/Memory/<file>): the growth of the peak resident size of a
 // child process that loads the file, per byte of the file (counter
-// "peak_per_byte"), for the 1,000,000-item level file and a file of
-// 10,000,000 sections.
-// Checking (Ini/Check/Sections10M and Ini/CheckCommand/Sections10M against
-// Ini/Load/Ours/Sections10M): `levelhost check`'s reading of the level file,
-// and the whole command, against the reader's own load of the file.
+// "peak_per_byte"), for the 1,000,000-item level file, a file of
+// 10,000,000 sections without items and one of 7,000,000 sections of one
+// item each.
+// Checking (Ini/Check/<file> and Ini/CheckCommand/<file> against
+// Ini/Load/Ours/<file>, for the two sections files): `levelhost check`'s
+// reading of the level file, and the whole command, against the reader's
+// own load of the file.
 //
-// The 10,000,000-section and memory benchmarks take seconds each: they run
+// The sections-file and memory benchmarks take seconds each: they run
 // 3 times whatever repetitions the command line asks for (once in the
 // sanitizer build's smoke run).
 //
@@ -98,32 +100,58 @@ std::string NamesFile(bool colliding) {
 }
 
 // The sanitizer build runs every benchmark once as a smoke test: a tenth of
-// the big file keeps that run short.
+// the big files keeps that run short.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kSections = 1000000;
+constexpr int kItemSections = 700000;
 constexpr int kSlowRepetitions = 1;
 #else
 constexpr int kSections = 10000000;
+constexpr int kItemSections = 7000000;
 constexpr int kSlowRepetitions = 3;
 #endif
 
-// kSections sections "[s<n>]" with no items: about 109 MB.
-const std::string& SectionsFile() {
-    static const std::string path = [] {
+// The two big level files, each in a resource folder of its own (with the
+// schema, so `levelhost check` runs on it): kSections sections "[s<n>]"
+// with no items (about 109 MB), and kItemSections sections of one item
+// "k=1" each (about 112 MB; every section costs its records as well as
+// its name).
+struct BigFile {
+    int sections;
+    const char* lineFormat;
+};
+constexpr BigFile kEmptySections{kSections, "[s%08d]\r\n"};
+constexpr BigFile kItemSectionsFile{kItemSections, "[s%07d]\r\nk=1\r\n"};
+
+const testsupport::TempDir& BigFileFolder(const BigFile& file) {
+    static const testsupport::TempDir empty, withItems;
+    return &file == &kEmptySections ? empty : withItems;
+}
+
+const std::string& BigFilePath(const BigFile& file) {
+    static std::string paths[2];
+    std::string& path = paths[&file == &kEmptySections ? 0 : 1];
+    if (path.empty()) {
         std::string text;
-        text.reserve(static_cast<size_t>(kSections) * 12);
+        text.reserve(static_cast<size_t>(file.sections) * 16);
         char line[32];
-        for (int n = 0; n < kSections; ++n) {
-            const int length = std::snprintf(line, sizeof line, "[s%08d]\r\n", n);
+        for (int n = 0; n < file.sections; ++n) {
+            const int length = std::snprintf(line, sizeof line, file.lineFormat, n);
             text.append(line, static_cast<size_t>(length));
         }
-        Files().Write("Struct/LevelSystem.xml", testsupport::SourceFile("resources/Struct/LevelSystem.xml"));
-        return Files().Write("Rule/LevelDefine.ini", text);
-    }();
+        const testsupport::TempDir& folder = BigFileFolder(file);
+        folder.Write("Struct/LevelSystem.xml", testsupport::SourceFile("resources/Struct/LevelSystem.xml"));
+        path = folder.Write("Rule/LevelDefine.ini", text);
+    }
     return path;
 }
 
-std::string FileFor(int items) { return items > 0 ? LevelFile(items) : SectionsFile(); }
+const std::string& EmptySectionsPath() { return BigFilePath(kEmptySections); }
+const std::string& ItemSectionsPath() { return BigFilePath(kItemSectionsFile); }
+const std::string& Levels1MPath() {
+    static const std::string path = LevelFile(1000000);
+    return path;
+}
 
 void LoadOurs(benchmark::State& state) {
     const std::string path = LevelFile(static_cast<int>(state.range(0)));
@@ -138,11 +166,11 @@ void LoadOurs(benchmark::State& state) {
     }
 }
 
-void LoadSections(benchmark::State& state) {
-    const std::string& path = SectionsFile();
+void LoadSections(benchmark::State& state, const BigFile* file) {
+    const std::string& path = BigFilePath(*file);
     for (auto _ : state) {
         CIniFile ini(path.c_str());
-        if (!ini.LoadFromFile() || ini.GetSectionCount() != static_cast<size_t>(kSections))
+        if (!ini.LoadFromFile() || ini.GetSectionCount() != static_cast<size_t>(file->sections))
             state.SkipWithError("CIniFile did not load every section");
     }
 }
@@ -303,8 +331,8 @@ double PeakPerByte(const std::string& path) {
     return grown < 0 ? 0 : static_cast<double>(grown) * 1024.0 / FileSize(path);
 }
 
-void Memory(benchmark::State& state, int items) {
-    const std::string path = FileFor(items);
+void Memory(benchmark::State& state, const std::string& (*file)()) {
+    const std::string& path = file();
     double perByte = 0;
     for (auto _ : state) perByte = PeakPerByte(path);
     if (perByte <= 0) state.SkipWithError("the probe did not load the file");
@@ -313,21 +341,21 @@ void Memory(benchmark::State& state, int items) {
 
 // The level file check of `levelhost check` (every finding made and handed
 // on, none kept): the reader's load of the same file is the baseline.
-void CheckSections(benchmark::State& state) {
-    const std::string& path = SectionsFile();
+void CheckSections(benchmark::State& state, const BigFile* file) {
+    const std::string& path = BigFilePath(*file);
     size_t findings = 0;
     const refhost::FindingSink count = [&findings](const refhost::DataFinding&) { ++findings; };
     for (auto _ : state) benchmark::DoNotOptimize(refhost::CheckLevelDefine(path, count).read);
-    if (findings < static_cast<size_t>(kSections)) state.SkipWithError("the check missed sections");
+    if (findings < static_cast<size_t>(file->sections)) state.SkipWithError("the check missed sections");
 }
 
 // The whole `levelhost check` on the same file (both data files, the module
 // run on them, every finding printed to /dev/null).
-void CheckCommand(benchmark::State& state) {
-    SectionsFile();
+void CheckCommand(benchmark::State& state, const BigFile* file) {
+    BigFilePath(*file);
     FILE* sink = std::fopen("/dev/null", "w");
     for (auto _ : state)
-        if (refhost::RunDataCheck(LEVELMODULE_LIBRARY_PATH, Files().Path(), false, sink) != refhost::kCheckFindings)
+        if (refhost::RunDataCheck(LEVELMODULE_LIBRARY_PATH, BigFileFolder(*file).Path(), false, sink) != refhost::kCheckFindings)
             state.SkipWithError("the check did not report the sections");
     std::fclose(sink);
 }
@@ -379,13 +407,17 @@ const bool g_registered = [] {
     }
     RegisterBenchmark("Ini/Names/Colliding/65536", LoadNames, true)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("Ini/Names/Ordinary/65536", LoadNames, false)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("Ini/Load/Ours/Sections10M", LoadSections)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kSlowRepetitions);
-    RegisterBenchmark("Ini/Check/Sections10M", CheckSections)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kSlowRepetitions);
-    RegisterBenchmark("Ini/CheckCommand/Sections10M", CheckCommand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kSlowRepetitions);
+    for (const auto& [name, file] : {std::pair{"Sections10M", &kEmptySections}, std::pair{"ItemSections7M", &kItemSectionsFile}}) {
+        const std::string suffix = std::string("/") + name;
+        RegisterBenchmark(("Ini/Load/Ours" + suffix).c_str(), LoadSections, file)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kSlowRepetitions);
+        RegisterBenchmark(("Ini/Check" + suffix).c_str(), CheckSections, file)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kSlowRepetitions);
+        RegisterBenchmark(("Ini/CheckCommand" + suffix).c_str(), CheckCommand, file)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kSlowRepetitions);
+    }
     RegisterBenchmark("Ini/LevelTable/LoadResource", LevelTableLoadResource)->Arg(100000)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("Ini/LevelTable/LoadFromFile", LevelTableLoadFromFile)->Arg(100000)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("Ini/Memory/Levels1M", Memory, 1000000)->Iterations(1)->Repetitions(kSlowRepetitions);
-    RegisterBenchmark("Ini/Memory/Sections10M", Memory, 0)->Iterations(1)->Repetitions(kSlowRepetitions);
+    RegisterBenchmark("Ini/Memory/Levels1M", Memory, Levels1MPath)->Iterations(1)->Repetitions(kSlowRepetitions);
+    RegisterBenchmark("Ini/Memory/Sections10M", Memory, EmptySectionsPath)->Iterations(1)->Repetitions(kSlowRepetitions);
+    RegisterBenchmark("Ini/Memory/ItemSections7M", Memory, ItemSectionsPath)->Iterations(1)->Repetitions(kSlowRepetitions);
     return true;
 }();
 

@@ -3,7 +3,6 @@
 // platform's code-page layer (Utility/TextConvert.h).
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "Utility/TextConvert.h"
@@ -61,10 +60,12 @@ TextEncoding WideByNulPattern(const std::string& bytes) {
     return TextEncoding::Unknown;
 }
 
-std::string HexByte(unsigned char byte) {
-    char text[8];
-    std::snprintf(text, sizeof text, "\\x%02X", byte);
-    return text;
+bool IsPrintable(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
+
+void AppendHexByte(std::string& out, unsigned char byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const char text[4] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+    out.append(text, sizeof text);
 }
 
 }  // namespace
@@ -118,15 +119,18 @@ bool EncodingFinding(const std::string& file, TextEncoding encoding, DataFinding
     return false;
 }
 
+// Runs of printable bytes are appended whole: a check of millions of lines
+// escapes millions of messages.
 std::string EscapeBytes(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F)
-            out += c;
-        else
-            out += HexByte(byte);
+    const auto printable = [](char c) { return IsPrintable(static_cast<unsigned char>(c)); };
+    for (auto run = text.begin(); run != text.end();) {
+        const auto runEnd = std::find_if_not(run, text.end(), printable);
+        out.append(run, runEnd);
+        if (runEnd == text.end()) break;
+        AppendHexByte(out, static_cast<unsigned char>(*runEnd));
+        run = runEnd + 1;
     }
     return out;
 }
