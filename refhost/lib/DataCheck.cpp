@@ -159,9 +159,16 @@ int RunDataCheck(const std::string& module, const std::string& resources, bool j
     const std::string directory = WithSlash(resources);
     AcceptList accept(directory);
     FindingPrinter printer(json, out);
-    const auto print = [&](DataFinding finding) {
-        accept.Mark(finding);
-        printer.Print(finding);
+    // A finding is copied only to mark it accepted: the level file of
+    // millions of lines makes millions of them.
+    const auto print = [&](const DataFinding& finding) {
+        if (!accept.Accepts(finding)) {
+            printer.Print(finding);
+            return;
+        }
+        DataFinding accepted = finding;
+        accepted.accepted = true;
+        printer.Print(accepted);
     };
     const LevelDefineCheck levels = CheckLevelDefine(directory + "Rule/LevelDefine.ini", print);
     const SchemaCheck schema = CheckLevelSchema(directory + "Struct/LevelSystem.xml");

@@ -123,9 +123,10 @@ std::vector<DataFinding> CheckScripts(Host& host, const std::string& directory, 
 // The accept file beside the data: one finding per line as
 // "CODE [FILE[:LINE]]" (FILE relative to the data directory), "#" comments.
 constexpr const char* kAcceptFile = "check-accept.txt";
-// The accept file under `directory`, read once: Mark accepts each finding it
-// lists, as the findings come; Problems gives, once they are all marked, a
-// warning for each of its lines that is malformed or matched nothing.
+// The accept file under `directory`, read once: Accepts tells whether it
+// lists each finding, as the findings come; Problems gives, once they have
+// all come, a warning for each of its lines that is malformed or matched
+// nothing.
 class AcceptList {
 public:
     explicit AcceptList(const std::string& directory);
@@ -133,7 +134,9 @@ public:
     AcceptList(const AcceptList&) = delete;
     AcceptList& operator=(const AcceptList&) = delete;
 
-    void Mark(DataFinding& finding);
+    // Whether a line of the file accepts the finding; every such line
+    // counts as used.
+    bool Accepts(const DataFinding& finding);
     std::vector<DataFinding> Problems() const;
 
     struct Entry;  // one line of the file

@@ -82,12 +82,14 @@ AcceptList::AcceptList(const std::string& directory)
 
 AcceptList::~AcceptList() = default;
 
-void AcceptList::Mark(DataFinding& finding) {
+bool AcceptList::Accepts(const DataFinding& finding) {
+    bool accepted = false;
     for (Entry& entry : entries_) {
         if (!Matches(entry, directory_, finding)) continue;
-        finding.accepted = true;
+        accepted = true;
         entry.used = true;
     }
+    return accepted;
 }
 
 std::vector<DataFinding> AcceptList::Problems() const {
@@ -102,7 +104,8 @@ std::vector<DataFinding> AcceptList::Problems() const {
 
 void ApplyAcceptFile(const std::string& directory, std::vector<DataFinding>& findings) {
     AcceptList accept(directory);
-    for (DataFinding& finding : findings) accept.Mark(finding);
+    for (DataFinding& finding : findings)
+        if (accept.Accepts(finding)) finding.accepted = true;
     const std::vector<DataFinding> problems = accept.Problems();
     findings.insert(findings.end(), problems.begin(), problems.end());
 }
