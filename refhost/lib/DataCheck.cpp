@@ -45,8 +45,11 @@ public:
             return;
         }
         if (f.accepted) return;
-        const std::string where = f.line > 0 ? f.file + ":" + std::to_string(f.line) : f.file;
-        std::fprintf(out_, "%s: %s: %s [%s]\n", where.c_str(), SeverityName(f.severity),
+        if (f.line > 0)
+            std::fprintf(out_, "%s:%d: ", f.file.c_str(), f.line);
+        else
+            std::fprintf(out_, "%s: ", f.file.c_str());
+        std::fprintf(out_, "%s: %s [%s]\n", SeverityName(f.severity),
                      DecodeForTerminal(f.message, f.encoding).c_str(), f.code.c_str());
     }
 

@@ -374,18 +374,20 @@ bool LevelDefineChecker::ReportByteOrderMark(int number, const std::string& text
     return rest.size() < 2 || rest[0] == ';' || rest.compare(0, 2, "//") == 0;
 }
 
+// Each text is built in the branch that uses it: a file of millions of
+// sections comes here millions of times.
 void LevelDefineChecker::ReportHeader(int number, const std::string& name) {
     const FileSection& section = map_.sections[current_];
-    const std::string first = map_.Name(current_);
     const bool reopens = number != section.firstLine;
     const std::string shown = QuoteForMessage("[" + name + "]");
-    const std::string opened = " opened at line " + Number(section.firstLine);
     if (EqualsIgnoreAsciiCase(name, kDefineSection)) {
         if (name == kDefineSection) return;
         Add(number, "header-case",
             shown + " differs from [PlayerLevelDefine] only in letter case; MaxLevel is still "
                     "found (that lookup ignores case), but spell it exactly");
     } else if (EqualsIgnoreAsciiCase(name, kUpgradeSection)) {
+        const std::string first = map_.Name(current_);
+        const std::string opened = " opened at line " + Number(section.firstLine);
         if (IsUpgradeName(name) && IsUpgradeName(first)) return;
         if (IsUpgradeName(first)) {
             Add(number, "header-case",
