@@ -19,6 +19,14 @@
 
 namespace refhost::chart {
 
+// The designer charts' palette, shared so every chart reads alike.
+constexpr const char* kFirstSeriesColour = "#1f77b4";   // cost per level, hours per level
+constexpr const char* kSecondSeriesColour = "#e6550d";  // totals
+constexpr const char* kStopColour = "#d62728";
+constexpr const char* kOutOfReachColour = "#777777";
+// Above this many levels the dots on a line would merge into a bar.
+constexpr size_t kMostDots = 120;
+
 enum class AxisScale { Linear, Log };
 
 struct Point {

@@ -13,12 +13,11 @@ namespace {
 
 using chart::Point;
 
-constexpr const char* kCostColour = "#1f77b4";
-constexpr const char* kTotalColour = "#e6550d";
-constexpr const char* kStopColour = "#d62728";
-constexpr const char* kUnreachableColour = "#777777";
-// Above this many levels the dots on the cost line would merge into a bar.
-constexpr size_t kMostDots = 120;
+using chart::kMostDots;
+using chart::kStopColour;
+constexpr const char* kCostColour = chart::kFirstSeriesColour;
+constexpr const char* kTotalColour = chart::kSecondSeriesColour;
+constexpr const char* kUnreachableColour = chart::kOutOfReachColour;
 constexpr size_t kMostStopLabels = 12;
 
 // Runs of consecutive levels that are stops.

@@ -11,12 +11,11 @@
 namespace refhost {
 namespace {
 
-constexpr const char* kLevelColour = "#1f77b4";
-constexpr const char* kTotalColour = "#e6550d";
-constexpr const char* kStopColour = "#d62728";
-constexpr const char* kUnreachedColour = "#777777";
-// Above this many levels the dots on the line would merge into a bar.
-constexpr size_t kMostDots = 120;
+using chart::kMostDots;
+using chart::kStopColour;
+constexpr const char* kLevelColour = chart::kFirstSeriesColour;
+constexpr const char* kTotalColour = chart::kSecondSeriesColour;
+constexpr const char* kUnreachedColour = chart::kOutOfReachColour;
 // Levels drawn past the last level reached when the top is far above it.
 constexpr int32_t kUnreachedShown = 10;
 
