@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace refhost::chart {
 namespace {
@@ -337,5 +339,22 @@ std::string CompactNumber(double value) {
 }
 
 std::string RenderSvg(const Chart& chart) { return Renderer(chart).Render(); }
+
+bool ChartFile::Open(const std::string& path) {
+    path_ = path;
+    if (path.empty()) return true;
+    file_.reset(std::fopen(path.c_str(), "wb"));
+    return file_ != nullptr;
+}
+
+bool ChartFile::WriteAndClose(const std::string& svg) {
+    const bool written = std::fwrite(svg.data(), 1, svg.size(), file_.get()) == svg.size();
+    return std::fclose(file_.release()) == 0 && written;
+}
+
+void ReportCannotWrite(const char* command, const std::string& path, FILE* err) {
+    std::fprintf(err, "levelhost %s: cannot write %s: %s\n", command, path.c_str(),
+                 std::strerror(errno));
+}
 
 }  // namespace refhost::chart

@@ -14,6 +14,8 @@
 // process locale. Chart values are plain data owned by the caller.
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,5 +86,25 @@ int ChartHeight(const Chart& chart);
 
 // 0.25, 950, 12k, 250k, 1.5M, 2.1G: tick labels.
 std::string CompactNumber(double value);
+
+// A chart's output file. Opened before a command prints anything, so that a
+// path that cannot be written is the command's only output; written last.
+// On failure errno says why.
+class ChartFile {
+public:
+    // Opens path for writing; an empty path opens nothing and succeeds.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return file_ != nullptr; }
+    const std::string& Path() const { return path_; }
+    // Writes svg and closes the file; false when a write or the close failed.
+    bool WriteAndClose(const std::string& svg);
+
+private:
+    std::string path_;
+    std::unique_ptr<FILE, int (*)(FILE*)> file_{nullptr, &std::fclose};
+};
+
+// "levelhost COMMAND: cannot write PATH: reason" on err, from errno.
+void ReportCannotWrite(const char* command, const std::string& path, FILE* err);
 
 }  // namespace refhost::chart

@@ -51,7 +51,7 @@ void FillLevels(ILevelSystem& levels, LevelCurve& curve) {
 }
 
 int CannotWrite(const std::string& path, FILE* err) {
-    std::fprintf(err, "levelhost curve: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    chart::ReportCannotWrite("curve", path, err);
     return 1;
 }
 
@@ -143,22 +143,15 @@ int RunLevelCurve(const CurveOptions& options, FILE* out, FILE* err) {
         std::fprintf(err, "levelhost curve: %s\n", error.c_str());
         return loaded == CurveLoad::NoFile ? 2 : 1;
     }
-    // The chart's file is opened before anything is printed, so that a path
-    // that cannot be written is the only output.
-    std::unique_ptr<FILE, int (*)(FILE*)> chart(nullptr, &std::fclose);
-    if (!options.svg.empty()) {
-        chart.reset(std::fopen(options.svg.c_str(), "wb"));
-        if (!chart) return CannotWrite(options.svg, err);
-    }
+    chart::ChartFile chart;
+    if (!chart.Open(options.svg)) return CannotWrite(options.svg, err);
     const std::string text = options.format == CurveFormat::Csv    ? FormatCurveCsv(curve)
                              : options.format == CurveFormat::Json ? FormatCurveJson(curve)
                                                                    : FormatCurveTable(curve);
     std::fputs(text.c_str(), out);
-    if (!chart) return 0;
+    if (!chart.IsOpen()) return 0;
     const auto scale = options.log ? chart::AxisScale::Log : chart::AxisScale::Linear;
-    const std::string svg = RenderCurveSvg(curve, scale);
-    const bool written = std::fwrite(svg.data(), 1, svg.size(), chart.get()) == svg.size();
-    if (std::fclose(chart.release()) != 0 || !written) return CannotWrite(options.svg, err);
+    if (!chart.WriteAndClose(RenderCurveSvg(curve, scale))) return CannotWrite(options.svg, err);
     if (options.format == CurveFormat::Table)
         std::fprintf(out, "chart written to %s\n", options.svg.c_str());
     return 0;

@@ -22,7 +22,7 @@ const char kPaceUsage[] =
     "the same for tools; --svg writes the chart. See docs/designers.md.\n";
 
 int CannotWrite(const std::string& path, FILE* err) {
-    std::fprintf(err, "levelhost pace: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    chart::ReportCannotWrite("pace", path, err);
     return kExitFailure;
 }
 
@@ -120,22 +120,15 @@ int RunPaceCommand(int argc, char** argv, FILE* out, FILE* err) {
         std::fprintf(err, "levelhost pace: %s\n", error.c_str());
         return missingFile ? kExitUsage : kExitFailure;
     }
-    // The chart's file is opened before anything is printed, so that a path
-    // that cannot be written is the only output.
     const std::string svgPath = args.Value("--svg");
-    std::unique_ptr<FILE, int (*)(FILE*)> chart(nullptr, &std::fclose);
-    if (!svgPath.empty()) {
-        chart.reset(std::fopen(svgPath.c_str(), "wb"));
-        if (!chart) return CannotWrite(svgPath, err);
-    }
+    chart::ChartFile chart;
+    if (!chart.Open(svgPath)) return CannotWrite(svgPath, err);
     const std::string text = args.Has("--json")  ? FormatPaceJson(result)
                              : args.Has("--csv") ? FormatPaceCsv(result)
                                                  : FormatPaceTable(result);
     std::fputs(text.c_str(), out);
-    if (!chart) return kExitOk;
-    const std::string svg = RenderPaceSvg(result);
-    const bool written = std::fwrite(svg.data(), 1, svg.size(), chart.get()) == svg.size();
-    if (std::fclose(chart.release()) != 0 || !written) return CannotWrite(svgPath, err);
+    if (!chart.IsOpen()) return kExitOk;
+    if (!chart.WriteAndClose(RenderPaceSvg(result))) return CannotWrite(svgPath, err);
     if (!args.Has("--json") && !args.Has("--csv")) std::fprintf(out, "chart written to %s\n", svgPath.c_str());
     return kExitOk;
 }
