@@ -56,7 +56,7 @@
 #include "Utility/IniFile.h"
 #include "bench/support/BenchFiles.h"
 #include "level/LevelSystem.h"
-#include "refhost/lib/DataCheck.h"
+#include "designer/check/DataCheck.h"
 #include "refhost/lib/Kernel.h"
 #include "tests/support/TempDir.h"
 
@@ -355,7 +355,7 @@ void CheckCommand(benchmark::State& state, const BigFile* file) {
     BigFilePath(*file);
     FILE* sink = std::fopen("/dev/null", "w");
     for (auto _ : state)
-        if (refhost::RunDataCheck(LEVELMODULE_LIBRARY_PATH, BigFileFolder(*file).Path(), false, sink) != refhost::kCheckFindings)
+        if (refhost::RunDataCheck(LEVELMODULE_LIBRARY_PATH, BigFileFolder(*file).Path(), false, sink) != refhost::kExitFailure)
             state.SkipWithError("the check did not report the sections");
     std::fclose(sink);
 }

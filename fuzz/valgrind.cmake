@@ -47,11 +47,15 @@ if(LEVELMODULE_SANITIZE)
     LEVELHOST_MODULE_FROM_EXE="${LEVELHOST_MODULE_FROM_EXE}"
     LEVELHOST_RESOURCES_FROM_EXE="${LEVELHOST_RESOURCES_FROM_EXE}")
 
-  add_executable(memcheck_levelhost ${PROJECT_SOURCE_DIR}/refhost/levelhost.cpp)
-  target_link_libraries(memcheck_levelhost PRIVATE memcheck_refhost)
-  target_compile_definitions(memcheck_levelhost PRIVATE LEVELHOST_VERSION="${PROJECT_VERSION}")
+  file(GLOB_RECURSE MEMCHECK_DESIGNER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/designer/*/*.cpp)
+  add_library(memcheck_designer STATIC ${MEMCHECK_DESIGNER_SOURCES})
+  target_link_libraries(memcheck_designer PUBLIC memcheck_refhost)
+  target_compile_definitions(memcheck_designer PRIVATE LEVELHOST_VERSION="${PROJECT_VERSION}")
 
-  foreach(target memcheck_utility memcheck_module memcheck_refhost memcheck_levelhost)
+  add_executable(memcheck_levelhost ${PROJECT_SOURCE_DIR}/designer/levelhost.cpp)
+  target_link_libraries(memcheck_levelhost PRIVATE memcheck_designer)
+
+  foreach(target memcheck_utility memcheck_module memcheck_refhost memcheck_designer memcheck_levelhost)
     levelmodule_without_sanitizers(${target})
   endforeach()
   set(memcheck_host memcheck_levelhost)

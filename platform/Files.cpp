@@ -144,4 +144,29 @@ bool CreateDirectory(const char* path) {
     return mkdir(native.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
+std::string WithTrailingSlash(const std::string& directory) {
+    return directory.empty() || directory.back() == '/' ? directory : directory + '/';
+}
+
+bool ReadWholeFile(const char* path, std::string& bytes) {
+    bytes.clear();
+    FILE* stream = OpenFile(path, "rb");
+    if (stream == nullptr) return false;
+    const int64_t size = FileSize(fileno(stream));
+    if (size > 0) bytes.reserve(static_cast<size_t>(size));
+    char buffer[8192];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.append(buffer, got);
+    const bool failed = std::ferror(stream) != 0;
+    std::fclose(stream);
+    return !failed;
+}
+
+bool IsReadableFile(const char* path) {
+    FILE* stream = OpenFile(path, "rb");
+    if (stream == nullptr) return false;
+    std::fclose(stream);
+    return true;
+}
+
 }  // namespace platform

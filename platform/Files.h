@@ -53,4 +53,14 @@ bool ReplaceFile(const char* path, std::string_view bytes);
 // Creates one directory (mode 0777 before umask); true when it exists after.
 bool CreateDirectory(const char* path);
 
+// `directory` with one trailing '/' added when it has none ("" stays "").
+std::string WithTrailingSlash(const std::string& directory);
+
+// The whole content of the regular file `path` in `bytes`; false when it
+// cannot be opened (missing, not a regular file) or a read fails.
+bool ReadWholeFile(const char* path, std::string& bytes);
+
+// Whether `path` is a regular file that can be opened for reading.
+bool IsReadableFile(const char* path);
+
 }  // namespace platform

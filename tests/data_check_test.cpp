@@ -11,7 +11,7 @@
 
 #include "Utility/IniFile.h"
 #include "level/LevelSystem.h"
-#include "refhost/lib/DataCheck.h"
+#include "designer/check/DataCheck.h"
 #include "refhost/lib/Kernel.h"
 #include "tests/support/RunLevelhost.h"
 #include "tests/support/TempDir.h"
@@ -216,7 +216,7 @@ TEST(DataCheck, CommandLineExitStatuses) {
         {"check --resources '" + onlyLevels.Path() + "'", 2,
          "LevelSystem.xml: error: the file is missing"},
         {"check --resources /nonexistent/dir", 2, "[missing-file]"},
-        {"check --svg x.svg", 2, "unknown argument for check: --svg"},
+        {"check --svg x.svg", 2, "levelhost check: unknown option --svg"},
         {"check --resources", 2, "--resources needs a value"},
         {"check --help", 0, "levelhost check [--module PATH] [--resources DIR] [--json]"},
     };

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "refhost/lib/Impact.h"
-#include "refhost/lib/PlayersFile.h"
+#include "designer/impact/Impact.h"
+#include "designer/impact/PlayersFile.h"
 #include "tests/support/RunLevelhost.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"

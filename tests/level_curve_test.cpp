@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "refhost/lib/LevelCurve.h"
+#include "designer/curve/CurveCommand.h"
+#include "designer/shared/LevelCurve.h"
 #include "tests/support/RunLevelhost.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -227,7 +228,7 @@ TEST(LevelCurve, CommandLine) {
         {"curve --resources '" + dir.Path() + "'", 2, "cannot read"},
         {"curve --csv --json", 2, "--csv or --json, not both"},
         {"curve --svg", 2, "--svg needs a value"},
-        {"check --log", 2, "unknown argument for check: --log"},
+        {"check --log", 2, "levelhost check: unknown option --log"},
     };
     for (const auto& c : cases) {
         std::string output;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "refhost/lib/PaceReport.h"
-#include "refhost/lib/PaceRun.h"
+#include "designer/pace/PaceReport.h"
+#include "designer/pace/PaceRun.h"
 #include "tests/support/RunLevelhost.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"

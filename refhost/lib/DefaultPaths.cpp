@@ -5,6 +5,8 @@
 #include <climits>
 #include <filesystem>
 
+#include "platform/Files.h"
+
 namespace refhost {
 
 std::string ExecutableFolder() {
@@ -22,9 +24,8 @@ std::string BesideExecutable(const std::string& relative) {
 std::string DefaultModulePath() { return BesideExecutable(LEVELHOST_MODULE_FROM_EXE); }
 
 std::string DefaultResourceFolder() {
-    std::string folder = BesideExecutable(LEVELHOST_RESOURCES_FROM_EXE);
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
+    const std::string folder = BesideExecutable(LEVELHOST_RESOURCES_FROM_EXE);
+    return folder.empty() ? "/" : platform::WithTrailingSlash(folder);
 }
 
 }  // namespace refhost

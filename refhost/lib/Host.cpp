@@ -114,16 +114,11 @@ int Host::AddAreaRow(const std::string& guild, int32_t rate) {
 }
 
 bool Host::RunScenarioFile(const std::string& path) {
-    FILE* stream = platform::OpenFile(path.c_str(), "rb");
-    if (stream == nullptr) {
+    std::string code;
+    if (!platform::ReadWholeFile(path.c_str(), code)) {
         error_ = "cannot open scenario '" + path + "'";
         return false;
     }
-    std::string code;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) code.append(buffer, got);
-    std::fclose(stream);
     const size_t slash = path.find_last_of('/');
     return RunScenarioText(code, "@" + (slash == std::string::npos ? path : path.substr(slash + 1)));
 }

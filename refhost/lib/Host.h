@@ -20,6 +20,7 @@
 #include "module/ILevelSystem.h"
 #include "module/IModule.h"
 #include "module/IModuleCreator.h"
+#include "platform/Files.h"
 #include "refhost/lib/Kernel.h"
 #include "refhost/lib/ModuleLoader.h"
 #include "refhost/lib/Siblings.h"
@@ -34,7 +35,7 @@ public:
     explicit Host(std::string resourcePath);
     // A resource directory as the kernel answers it: with a trailing '/'.
     static std::string ResourcePath(const std::string& directory) {
-        return directory.empty() || directory.back() == '/' ? directory : directory + '/';
+        return platform::WithTrailingSlash(directory);
     }
     ~Host();
     Host(const Host&) = delete;

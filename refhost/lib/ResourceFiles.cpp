@@ -71,15 +71,7 @@ bool ReadResourceFile(const std::string& folder, const std::string& relative, st
     exists = fs::exists(fs::symlink_status(full, failed));
     text.clear();
     if (!exists) return true;
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(platform::OpenFile(full.c_str(), "rb"), &std::fclose);
-    if (file == nullptr) {
-        error = "cannot read '" + relative + "'";
-        return false;
-    }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
-    if (std::ferror(file.get()) == 0) return true;
+    if (platform::ReadWholeFile(full.c_str(), text)) return true;
     error = "cannot read '" + relative + "'";
     return false;
 }

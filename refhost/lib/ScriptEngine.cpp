@@ -362,15 +362,8 @@ bool ScriptEngine::Load(const char* file) {
     if (name.empty()) return false;
     if (environments_.count(name) != 0) return true;
     const std::string path = kernel_.ResourcePath() + name;
-    FILE* stream = platform::OpenFile(path.c_str(), "rb");
-    if (stream == nullptr) return false;
     std::string code;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) code.append(buffer, got);
-    const bool readFailed = std::ferror(stream) != 0;
-    std::fclose(stream);
-    if (readFailed) return false;
+    if (!platform::ReadWholeFile(path.c_str(), code)) return false;
     return LoadChunk(name, code, "@" + name);
 }
 

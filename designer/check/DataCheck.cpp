@@ -1,0 +1,156 @@
+// `levelhost check`: both data files, their findings printed for a person or
+// as one JSON document, and the exit status.
+#include "designer/check/DataCheck.h"
+
+#include <memory>
+
+#include "platform/Files.h"
+#include "refhost/lib/Counted.h"
+#include "refhost/lib/Host.h"
+#include "refhost/lib/Json.h"
+#include "designer/shared/LevelCurve.h"
+#include "designer/shared/StartModule.h"
+
+namespace refhost {
+namespace {
+
+
+const char* SeverityName(Severity severity) {
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+// Prints findings as they come and counts them. A person's list goes
+// straight out, without the accepted ones; the JSON document names the
+// status before the findings, so they wait in a temporary file (in memory
+// only when none can be made) until it is known. Messages in JSON keep the
+// file's bytes as \xNN; "encoding" says how to read them.
+class FindingPrinter {
+public:
+    FindingPrinter(bool json, FILE* out)
+        : json_(json), out_(out), spool_(json ? std::tmpfile() : nullptr, &CloseSpool) {}
+
+    void Print(const DataFinding& f) {
+        if (f.accepted)
+            ++accepted_;
+        else
+            ++(f.severity == Severity::Error ? errors_ : warnings_);
+        if (json_) {
+            char head[64];
+            std::snprintf(head, sizeof head, "%s\n  {\"file\":", printed_++ == 0 ? "" : ",");
+            Spool(head + JsonString(f.file) + ",\"line\":" + std::to_string(f.line) +
+                  ",\"code\":" + JsonString(f.code) + ",\"severity\":\"" + SeverityName(f.severity) +
+                  "\",\"accepted\":" + (f.accepted ? "true" : "false") + ",\"encoding\":\"" +
+                  EncodingName(f.encoding) + "\",\"message\":" + JsonString(EscapeBytes(f.message)) +
+                  "}");
+            return;
+        }
+        if (f.accepted) return;
+        if (f.line > 0)
+            std::fprintf(out_, "%s:%d: ", f.file.c_str(), f.line);
+        else
+            std::fprintf(out_, "%s: ", f.file.c_str());
+        std::fprintf(out_, "%s: %s [%s]\n", SeverityName(f.severity),
+                     DecodeForTerminal(f.message, f.encoding).c_str(), f.code.c_str());
+    }
+
+    bool Errors() const { return errors_ > 0; }
+
+    void Finish(int status, size_t files) {
+        if (json_)
+            FinishJson(status);
+        else
+            FinishText(files);
+    }
+
+private:
+    static void CloseSpool(FILE* file) {
+        if (file) std::fclose(file);
+    }
+
+    void Spool(const std::string& text) {
+        if (!spool_ || std::fwrite(text.data(), 1, text.size(), spool_.get()) != text.size()) held_ += text;
+    }
+
+    void FinishText(size_t files) {
+        std::string summary = "levelhost check: " + Counted(files, "file") + ", ";
+        if (errors_ + warnings_ == 0) {
+            summary += "no findings";
+        } else {
+            summary += Counted(errors_ + warnings_, "finding") + " (" + Counted(errors_, "error") +
+                       ", " + Counted(warnings_, "warning") + ")";
+        }
+        if (accepted_ > 0) summary += ", " + std::to_string(accepted_) + " accepted in " + kAcceptFile;
+        std::fprintf(out_, "%s\n", summary.c_str());
+    }
+
+    void FinishJson(int status) {
+        std::fprintf(out_, "{\"status\":%d,\"findings\":[", status);
+        if (spool_) {
+            std::rewind(spool_.get());
+            char block[1 << 16];
+            for (size_t got; (got = std::fread(block, 1, sizeof block, spool_.get())) > 0;)
+                std::fwrite(block, 1, got, out_);
+        }
+        std::fputs(held_.c_str(), out_);
+        std::fputs(printed_ == 0 ? "]}\n" : "\n]}\n", out_);
+    }
+
+    bool json_;
+    FILE* out_;
+    std::unique_ptr<FILE, void (*)(FILE*)> spool_;
+    std::string held_;  // what the spool could not take
+    size_t printed_ = 0, errors_ = 0, warnings_ = 0, accepted_ = 0;
+};
+
+// What the module makes of the files: its curve against the checker's
+// table, and the scripts it calls.
+std::vector<DataFinding> CheckWithModule(const std::string& module, const std::string& directory,
+                                         const LevelDefineCheck& levels, size_t& scripts) {
+    const StartedModule started = StartModuleOn(module, directory);
+    if (!started.Started()) {
+        return {DataFinding(module, 0, "module-failed",
+                            "the module cannot be run on these files: " + started.error)};
+    }
+    Host& host = *started.host;
+    std::vector<DataFinding> findings = CompareWithModule(
+        directory + "Rule/LevelDefine.ini", module, levels, ReadLevelCurve(*host.LevelSystem()));
+    const std::vector<DataFinding> run = CheckScripts(host, directory, scripts);
+    findings.insert(findings.end(), run.begin(), run.end());
+    return findings;
+}
+
+}  // namespace
+
+// The level file's findings are printed as the check makes them: a file of
+// millions of lines gives millions of findings, and none is kept.
+ExitStatus RunDataCheck(const std::string& module, const std::string& resources, bool json,
+                        FILE* out) {
+    const std::string directory = platform::WithTrailingSlash(resources);
+    AcceptList accept(directory);
+    FindingPrinter printer(json, out);
+    // A finding is copied only to mark it accepted: the level file of
+    // millions of lines makes millions of them.
+    const auto print = [&](const DataFinding& finding) {
+        if (!accept.Accepts(finding)) {
+            printer.Print(finding);
+            return;
+        }
+        DataFinding accepted = finding;
+        accepted.accepted = true;
+        printer.Print(accepted);
+    };
+    const LevelDefineCheck levels = CheckLevelDefine(directory + "Rule/LevelDefine.ini", print);
+    const SchemaCheck schema = CheckLevelSchema(directory + "Struct/LevelSystem.xml");
+    for (const DataFinding& finding : schema.findings) print(finding);
+    size_t scripts = 0;
+    if (levels.read)
+        for (const DataFinding& finding : CheckWithModule(module, directory, levels, scripts)) print(finding);
+    for (const DataFinding& finding : accept.Problems()) printer.Print(finding);
+    const ExitStatus status = !levels.read || !schema.read ? kExitUsage
+                              : printer.Errors()           ? kExitFailure
+                                                           : kExitOk;
+    printer.Finish(status, 2 + scripts);
+    return status;
+}
+
+}  // namespace refhost

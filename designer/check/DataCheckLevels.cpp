@@ -1,0 +1,546 @@
+// The level definition file check: reads the file with the INI reader's line
+// parser and the level table's rules, and puts a line number on everything
+// the module would drop, misread or stop at.
+//
+// Two passes over the lines, each keeping only what the next step needs:
+// the first learns the sections, MaxLevel and, per level, the line that
+// wins; the second reports line by line, in line order, and hands each
+// finding on at once. Findings about the whole curve (missing levels, a
+// falling curve) are worked out between the passes and handed on when the
+// second pass reaches their line.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Utility/IniFile.h"
+#include "Utility/IniLines.h"
+#include "platform/Files.h"
+#include "Utility/IniNames.h"
+#include "Utility/TextBasics.h"
+#include "module/LevelDefineFile.h"
+#include "designer/check/DataCheck.h"
+
+namespace refhost {
+namespace {
+
+using level_define::kDefaultMaxLevel;
+using level_define::kDefineSection;
+using level_define::kLargestMaxLevel;
+using level_define::kMaxLevelKey;
+using level_define::kUpgradeSection;
+// The module accepts more, but a curve this long is almost surely a typo
+// (a digit too many), and each level costs the server memory.
+constexpr int32_t kLargestSensibleMaxLevel = 100000;
+constexpr uint32_t kNone = IniNameIndex::kNone;
+
+
+// The level table finds its section with strcmp on the reader's C string.
+bool IsUpgradeName(const std::string& name) {
+    return std::strcmp(name.c_str(), kUpgradeSection) == 0;
+}
+
+std::string Number(int64_t value) { return std::to_string(value); }
+
+// How a text reads under IniParseInteger: exactly as written, as another
+// number (junk after the digits, or clamped to 32 bits), or as no number.
+enum class Reading { Exact, Other, NotNumber };
+
+struct NumberText {
+    int32_t value;
+    Reading reading;
+};
+
+NumberText ReadNumber(const std::string& text) {
+    const int32_t value = IniParseInteger(text.c_str());
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    const size_t signAt = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t digits = i;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == i) return {value, Reading::NotNumber};
+    if (signAt != 0 || digits != text.size()) return {value, Reading::Other};
+    size_t first = i;
+    while (first + 1 < digits && text[first] == '0') ++first;
+    std::string canonical = text.substr(first, digits - first);
+    if (text[signAt] == '-' && canonical != "0") canonical.insert(0, "-");
+    return {value, canonical == Number(value) ? Reading::Exact : Reading::Other};
+}
+
+// A section as the reader merges them: names equal ignoring case are one,
+// spelled as first written. The name stays in the file's bytes.
+struct FileSection {
+    size_t name;  // offset of the first spelling
+    uint32_t nameLength;
+    int firstLine;
+};
+
+// What the first pass learns.
+struct FileMap {
+    explicit FileMap(const std::string& bytes) : bytes(bytes) {}
+
+    const std::string& bytes;
+    std::vector<FileSection> sections;
+    IniNameIndex index;
+    std::vector<uint32_t> headerSections;  // the section of each header line, in order
+    uint32_t defineSection = kNone;
+    uint32_t upgradeSection = kNone;
+    int maxLevelLine = 0;  // the first MaxLevel of the define section
+    std::string maxLevelText;
+    // By level (1..the largest usable MaxLevel), the last line listing it in
+    // the upgrade section and its value as read; line 0 when none.
+    std::vector<int> winnerLine;
+    std::vector<int32_t> winnerValue;
+
+    std::string Name(uint32_t section) const {
+        return bytes.substr(sections[section].name, sections[section].nameLength);
+    }
+
+    // The section a header line opens or reopens.
+    uint32_t Open(const IniLine& line) {
+        const uint64_t hash = IniNameHash(line.name, line.nameLength);
+        uint32_t found = index.Find(hash, [&](uint32_t section) {
+            const FileSection& known = sections[section];
+            return known.nameLength == line.nameLength &&
+                   IniNamesEqual(bytes.data() + known.name, line.name, line.nameLength);
+        });
+        if (found == kNone) {
+            found = static_cast<uint32_t>(sections.size());
+            sections.push_back(FileSection{static_cast<size_t>(line.name - bytes.data()),
+                                           static_cast<uint32_t>(line.nameLength),
+                                           static_cast<int>(line.number)});
+            index.Insert(hash, found, [this](uint32_t s) {
+                return IniNameHash(bytes.data() + sections[s].name, sections[s].nameLength);
+            });
+            if (line.nameLength == std::strlen(kDefineSection) ||
+                line.nameLength == std::strlen(kUpgradeSection)) {
+                const std::string name(line.name, line.nameLength);
+                if (EqualsIgnoreAsciiCase(name, kDefineSection)) defineSection = found;
+                if (IsUpgradeName(name)) upgradeSection = found;
+            }
+        }
+        headerSections.push_back(found);
+        return found;
+    }
+
+    int LineOfLevel(int32_t level) const {
+        return level >= 1 && static_cast<size_t>(level) < winnerLine.size() ? winnerLine[level] : 0;
+    }
+};
+
+class FirstPass {
+public:
+    explicit FirstPass(FileMap& map) : map_(map) {}
+
+    void operator()(const IniLine& line) {
+        if (line.kind == IniLineKind::Header) {
+            current_ = map_.Open(line);
+        } else if (line.kind == IniLineKind::Item) {
+            if (current_ == map_.defineSection) Define(line);
+            if (current_ == map_.upgradeSection) Upgrade(line);
+        }
+    }
+
+private:
+    void Define(const IniLine& line) {
+        if (map_.maxLevelLine != 0) return;
+        if (!EqualsIgnoreAsciiCase(std::string(line.key, line.keyLength), kMaxLevelKey)) return;
+        map_.maxLevelLine = static_cast<int>(line.number);
+        map_.maxLevelText.assign(line.value, line.valueLength);
+    }
+
+    void Upgrade(const IniLine& line) {
+        const NumberText key = ReadNumber(std::string(line.key, line.keyLength));
+        if (key.reading == Reading::NotNumber || key.value < 1 || key.value > kLargestMaxLevel) return;
+        const size_t level = static_cast<size_t>(key.value);
+        if (level >= map_.winnerLine.size()) {
+            map_.winnerLine.resize(level + 1, 0);
+            map_.winnerValue.resize(level + 1, 0);
+        }
+        map_.winnerLine[level] = static_cast<int>(line.number);
+        map_.winnerValue[level] = IniParseInteger(std::string(line.value, line.valueLength).c_str());
+    }
+
+    FileMap& map_;
+    uint32_t current_ = kNone;
+};
+
+class LevelDefineChecker {
+public:
+    LevelDefineChecker(const std::string& file, const std::string& bytes, TextEncoding encoding,
+                       const FindingSink& sink, LevelDefineCheck& result)
+        : file_(file), bytes_(bytes), encoding_(encoding), sink_(sink), result_(result) {}
+
+    void Run() {
+        ParseIniText(bytes_.data(), bytes_.size(), FirstPass(map_));
+        ReadMaxLevel();
+        ReadUpgradeLevels();
+        ReportMissingLevels();
+        ReportFallingCurve();
+        std::stable_sort(whole_.begin(), whole_.end(),
+                         [](const DataFinding& a, const DataFinding& b) { return a.line < b.line; });
+        byteOrderMark_ = bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0;
+        ParseIniText(bytes_.data(), bytes_.size(), [this](const IniLine& line) { ReportLine(line); });
+        PassWholeFindingsUpTo(INT32_MAX);
+    }
+
+private:
+    // Findings about the whole file, kept until the second pass reaches
+    // their line.
+    void AddWhole(int line, const char* code, const std::string& message) {
+        whole_.emplace_back(file_, line, code, message);
+        whole_.back().encoding = encoding_;
+    }
+    void Add(int line, const char* code, const std::string& message) {
+        DataFinding finding(file_, line, code, message);
+        finding.encoding = encoding_;
+        sink_(finding);
+    }
+    // A finding whose severity is not its code's usual one.
+    void Add(int line, const char* code, const std::string& message, Severity severity) {
+        DataFinding finding(file_, line, code, message);
+        finding.severity = severity;
+        finding.encoding = encoding_;
+        sink_(finding);
+    }
+    void PassWholeFindingsUpTo(int line) {
+        for (; nextWhole_ < whole_.size() && whole_[nextWhole_].line <= line; ++nextWhole_)
+            sink_(whole_[nextWhole_]);
+    }
+
+    void ReadMaxLevel();
+    void ReadUpgradeLevels();
+    void ReportMissingLevels();
+    void ReportFallingCurve();
+
+    void ReportLine(const IniLine& line);
+    void ReportIgnoredLine(int number, IniLineKind kind, const std::string& text);
+    bool ReportByteOrderMark(int number, const std::string& text);
+    void ReportHeader(int number, const std::string& name);
+    void ReportDefineItem(int number, const std::string& key, const std::string& value);
+    void ReportMaxLevelValue(int line, const std::string& text, int32_t value);
+    void ReportUpgradeItem(int number, const std::string& key, const std::string& value);
+    void ReportValue(int32_t level, int line, const std::string& text);
+
+    const std::string& file_;
+    const std::string& bytes_;
+    const TextEncoding encoding_;  // given to every finding
+    const FindingSink& sink_;
+    LevelDefineCheck& result_;
+    FileMap map_{bytes_};
+    size_t nextHeader_ = 0;
+    std::vector<DataFinding> whole_;  // by line
+    size_t nextWhole_ = 0;
+    int32_t maxLevel_ = kDefaultMaxLevel;
+    bool byteOrderMark_ = false;
+    bool headerHidden_ = false;  // a byte-order mark hides the first header
+    uint32_t current_ = kNone;   // second pass: the section of the line
+};
+
+void LevelDefineChecker::ReadMaxLevel() {
+    const bool found = map_.maxLevelLine != 0;
+    const int32_t read = found ? IniParseInteger(map_.maxLevelText.c_str()) : kDefaultMaxLevel;
+    if (!found) {
+        const bool section = map_.defineSection != kNone;
+        AddWhole(section ? map_.sections[map_.defineSection].firstLine : 0, "maxlevel-missing",
+                 section ? "[PlayerLevelDefine] does not set MaxLevel: the module uses 100"
+                         : "no [PlayerLevelDefine] section sets MaxLevel: the module uses 100");
+    }
+    // A refused value counts as a missing key: 100, the levels still read.
+    maxLevel_ = level_define::IsUsableMaxLevel(read) ? read : kDefaultMaxLevel;
+    result_.maxLevel = maxLevel_;
+}
+
+void LevelDefineChecker::ReadUpgradeLevels() {
+    if (map_.upgradeSection == kNone) {
+        AddWhole(0, "no-upgrade-section",
+                 "no section is spelled exactly [PlayerLevelUpgradeExp]: every level costs 0, so no "
+                 "player rises above level 1");
+        return;
+    }
+    const size_t last = std::min(map_.winnerLine.size(), static_cast<size_t>(std::max(maxLevel_, 0)) + 1);
+    for (size_t level = 1; level < last; ++level)
+        if (map_.winnerLine[level] != 0) result_.levels[static_cast<int32_t>(level)] = map_.winnerValue[level];
+}
+
+// Levels 2..M with no line at all. Reported as ranges, at the line after
+// which the missing entries belong.
+void LevelDefineChecker::ReportMissingLevels() {
+    if (map_.upgradeSection == kNone) return;
+    auto report = [this](int32_t from, int32_t to) {
+        int line = map_.LineOfLevel(from - 1);
+        if (line == 0) line = map_.sections[map_.upgradeSection].firstLine;
+        const std::string stop = ": players stop at level " + Number(from - 1);
+        if (from == to)
+            AddWhole(line, "level-missing", "level " + Number(from) + " has no entry" + stop);
+        else
+            AddWhole(line, "level-missing",
+                     "levels " + Number(from) + ".." + Number(to) + " have no entry" + stop);
+    };
+    int32_t below = 1;
+    for (const auto& [level, value] : result_.levels) {
+        if (level > below + 1) report(below + 1, level - 1);
+        below = std::max(below, level);
+    }
+    if (maxLevel_ > below) report(below + 1, maxLevel_);
+}
+
+void LevelDefineChecker::ReportFallingCurve() {
+    int32_t previous = 0;
+    int32_t previousCost = 0;
+    for (const auto& [level, cost] : result_.levels) {
+        if (level < 2 || cost <= 0) continue;
+        if (previous != 0 && cost < previousCost) {
+            AddWhole(map_.LineOfLevel(level), "curve-falls",
+                     "level " + Number(level) + " costs " + Number(cost) + ", less than level " +
+                         Number(previous) + " (" + Number(previousCost) + " at line " +
+                         Number(map_.LineOfLevel(previous)) + "): the curve falls");
+        }
+        previous = level;
+        previousCost = cost;
+    }
+}
+
+// One line of the second pass: what the line itself tells, then the
+// findings about the whole file that belong at it.
+void LevelDefineChecker::ReportLine(const IniLine& line) {
+    const int number = static_cast<int>(line.number);
+    PassWholeFindingsUpTo(number - 1);
+    if (line.kind == IniLineKind::Header) {
+        current_ = map_.headerSections[nextHeader_++];
+        ReportHeader(number, std::string(line.name, line.nameLength));
+    } else if (line.kind == IniLineKind::Item) {
+        const std::string key(line.key, line.keyLength);
+        const std::string value(line.value, line.valueLength);
+        if (current_ == map_.defineSection) ReportDefineItem(number, key, value);
+        if (current_ == map_.upgradeSection) ReportUpgradeItem(number, key, value);
+    } else {
+        const std::string text(line.text, line.length);
+        if (!(number == 1 && byteOrderMark_ && ReportByteOrderMark(number, text)))
+            ReportIgnoredLine(number, line.kind, text);
+    }
+    PassWholeFindingsUpTo(number);
+}
+
+void LevelDefineChecker::ReportIgnoredLine(int number, IniLineKind kind, const std::string& text) {
+    const std::string shown = QuoteForMessage(text);
+    switch (kind) {
+    case IniLineKind::TooShort:
+        Add(number, "ignored-line", shown + " is ignored: a line of one character");
+        break;
+    case IniLineKind::BeforeSection:
+        Add(number, "ignored-line",
+            shown + " is ignored: no section header above it" +
+                (headerHidden_ ? " (the header on line 1 is hidden by the byte-order mark)" : ""));
+        break;
+    case IniLineKind::NoEquals:
+        if (text == "[]") {
+            Add(number, "ignored-line",
+                "\"[]\" is ignored: a section header needs a name between the brackets");
+        } else if (text[0] == '[') {
+            Add(number, "ignored-line", shown + " is ignored: a section header must end with \"]\"");
+        } else {
+            Add(number, "ignored-line",
+                shown + " is ignored: it has no \"=\" between a key and a value");
+        }
+        break;
+    case IniLineKind::NoKey:
+        Add(number, "ignored-line", shown + " is ignored: nothing before the \"=\"");
+        break;
+    case IniLineKind::EmptyValue:
+        Add(number, "ignored-line",
+            shown + " is ignored: nothing after the \"=\" (a key without a value is not loaded)");
+        break;
+    default:
+        break;
+    }
+}
+
+// The reader takes the three bytes of a UTF-8 byte-order mark as part of the
+// first line. Harmless before a comment; fatal before a header.
+bool LevelDefineChecker::ReportByteOrderMark(int number, const std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") != 0) return false;
+    std::string rest = text.substr(3);
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    if (rest.size() > 2 && rest.front() == '[' && rest.back() == ']') {
+        headerHidden_ = true;
+        Add(number, "bom-hides-header",
+            "the file starts with a byte-order mark (EF BB BF), so the reader does not see the "
+            "header " + QuoteForMessage(rest) +
+                " and ignores every line up to the next header; save the file without it "
+                "(\"UTF-8 without BOM\" or plain ASCII)");
+        return true;
+    }
+    return rest.size() < 2 || rest[0] == ';' || rest.compare(0, 2, "//") == 0;
+}
+
+// Each text is built in the branch that uses it: a file of millions of
+// sections comes here millions of times.
+void LevelDefineChecker::ReportHeader(int number, const std::string& name) {
+    const FileSection& section = map_.sections[current_];
+    const bool reopens = number != section.firstLine;
+    const std::string shown = QuoteForMessage("[" + name + "]");
+    if (EqualsIgnoreAsciiCase(name, kDefineSection)) {
+        if (name == kDefineSection) return;
+        Add(number, "header-case",
+            shown + " differs from [PlayerLevelDefine] only in letter case; MaxLevel is still "
+                    "found (that lookup ignores case), but spell it exactly");
+    } else if (EqualsIgnoreAsciiCase(name, kUpgradeSection)) {
+        const std::string first = map_.Name(current_);
+        const std::string opened = " opened at line " + Number(section.firstLine);
+        if (IsUpgradeName(name) && IsUpgradeName(first)) return;
+        if (IsUpgradeName(first)) {
+            Add(number, "header-case",
+                shown + " differs from [PlayerLevelUpgradeExp] only in letter case; it joins the "
+                        "section" + opened + ", so its levels are read, but spell it exactly");
+        } else if (IsUpgradeName(name)) {
+            Add(number, "header-merged",
+                shown + " reopens the section first written " + QuoteForMessage("[" + first + "]") +
+                    " at line " + Number(section.firstLine) +
+                    "; the reader keeps the first spelling, so none of the levels below is read");
+        } else {
+            Add(number, "header-case",
+                shown + " differs from [PlayerLevelUpgradeExp] only in letter case; the level "
+                        "table takes only the exact spelling, so none of its levels is read",
+                Severity::Error);
+        }
+    } else if (!reopens) {
+        std::string hint;
+        const size_t from = name.find_first_not_of(" \t");
+        const size_t to = name.find_last_not_of(" \t");
+        const std::string inner = from == std::string::npos ? "" : name.substr(from, to - from + 1);
+        if (inner != name && (EqualsIgnoreAsciiCase(inner, kDefineSection) ||
+                              EqualsIgnoreAsciiCase(inner, kUpgradeSection)))
+            hint = " (blanks inside the brackets are part of the name)";
+        Add(number, "unknown-section",
+            shown + " is not a section the level system reads" + hint +
+                "; it reads [PlayerLevelDefine] and [PlayerLevelUpgradeExp], so its lines are "
+                "ignored");
+    }
+}
+
+void LevelDefineChecker::ReportDefineItem(int number, const std::string& key, const std::string& value) {
+    if (!EqualsIgnoreAsciiCase(key, kMaxLevelKey)) {
+        Add(number, "unknown-key",
+            "key " + QuoteForMessage(key) + " in [PlayerLevelDefine] is not read; only MaxLevel is");
+    } else if (number != map_.maxLevelLine) {
+        Add(number, "maxlevel-repeated",
+            "MaxLevel is set again; the first one (line " + Number(map_.maxLevelLine) +
+                ") is used and this line is ignored");
+    } else {
+        ReportMaxLevelValue(number, value, IniParseInteger(value.c_str()));
+    }
+}
+
+void LevelDefineChecker::ReportMaxLevelValue(int line, const std::string& text, int32_t value) {
+    const NumberText number = ReadNumber(text);
+    const char* const reloadRefuses = "; a reload on a live game refuses it and keeps the level table";
+    const std::string reload = level_define::IsPlainInteger(text) ? "" : reloadRefuses;
+    if (number.reading == Reading::NotNumber) {
+        Add(line, "maxlevel-not-number",
+            "MaxLevel " + QuoteForMessage(text) + " is not a number: it reads as 0 at start-up" + reload);
+    } else if (number.reading == Reading::Other) {
+        Add(line, "maxlevel-reads-as",
+            "MaxLevel " + QuoteForMessage(text) + " reads as " + Number(value) + reload);
+    }
+    if (!level_define::IsUsableMaxLevel(value)) {
+        Add(line, "maxlevel-refused",
+            "MaxLevel " + Number(value) + " is refused: the module takes " +
+                Number(level_define::kLowestMaxLevel) + " to " + Number(kLargestMaxLevel) +
+                "; it uses 100 instead at start-up, as if the key were missing" +
+                (reload.empty() ? reloadRefuses : ""));
+    } else if (value < 2) {
+        Add(line, "maxlevel-absurd",
+            "MaxLevel " + Number(value) + " leaves no level to rise to: no player ever levels up");
+    } else if (value > kLargestSensibleMaxLevel) {
+        Add(line, "maxlevel-absurd",
+            "MaxLevel " + Number(value) + " is far beyond any level curve (more than " +
+                Number(kLargestSensibleMaxLevel) + " levels); check for a digit too many");
+    }
+}
+
+// An item of the upgrade section: its level, then, for the line that wins
+// its level, its value, or for an earlier one, that it loses.
+void LevelDefineChecker::ReportUpgradeItem(int number, const std::string& keyText,
+                                           const std::string& value) {
+    const NumberText key = ReadNumber(keyText);
+    const std::string shown = QuoteForMessage(keyText);
+    if (key.reading == Reading::NotNumber) {
+        Add(number, "level-not-number", "level " + shown + " is not a number: the line is ignored");
+        return;
+    }
+    if (key.reading == Reading::Other)
+        Add(number, "level-reads-as", "level " + shown + " reads as level " + Number(key.value));
+    if (key.value < 1 || key.value > maxLevel_) {
+        Add(number, "level-out-of-range",
+            "level " + Number(key.value) + " is outside 1.." + Number(maxLevel_) +
+                " (MaxLevel): the line is ignored");
+        return;
+    }
+    const int winner = map_.LineOfLevel(key.value);
+    if (winner != number) {
+        Add(number, "level-repeated",
+            "level " + Number(key.value) + " is listed again at line " + Number(winner) +
+                "; the last one wins, so this line is ignored");
+    } else if (key.value >= 2) {
+        ReportValue(key.value, number, value);
+    }
+}
+
+void LevelDefineChecker::ReportValue(int32_t level, int line, const std::string& text) {
+    const NumberText value = ReadNumber(text);
+    const std::string stop = "players stop at level " + Number(level - 1);
+    const std::string what = "experience " + QuoteForMessage(text) + " for level " + Number(level);
+    if (value.reading == Reading::NotNumber) {
+        Add(line, "value-not-number", what + " is not a number: it reads as 0, so " + stop);
+        return;
+    }
+    if (value.reading == Reading::Other)
+        Add(line, "value-reads-as", what + " reads as " + Number(value.value));
+    if (value.value == 0) {
+        Add(line, "value-zero", "level " + Number(level) + " costs 0 experience: " + stop);
+    } else if (value.value < 0) {
+        Add(line, "value-negative",
+            "level " + Number(level) + " costs " + Number(value.value) + " experience: " + stop);
+    }
+}
+
+}  // namespace
+
+LevelDefineCheck CheckLevelDefine(const std::string& path, const FindingSink& sink) {
+    LevelDefineCheck result;
+    std::string bytes;
+    if (!platform::ReadWholeFile(path.c_str(), bytes)) {
+        sink(DataFinding(path, 0, "missing-file",
+                         "the file is missing or unreadable: the module reports it, then uses "
+                         "MaxLevel 100 and every level costs 0"));
+        return result;
+    }
+    result.read = true;
+    const TextEncoding encoding = DetectEncoding(bytes);
+    DataFinding unreadable;
+    const bool flagged = EncodingFinding(path, encoding, unreadable);
+    if (flagged && unreadable.severity == Severity::Error) {
+        // Every line would be a finding of its own; the encoding is the one.
+        sink(unreadable);
+        result.maxLevel = level_define::kDefaultMaxLevel;
+        return result;
+    }
+    if (flagged) {
+        unreadable.encoding = encoding;
+        sink(unreadable);
+    }
+    LevelDefineChecker(path, bytes, encoding, sink, result).Run();
+    return result;
+}
+
+LevelDefineCheck CheckLevelDefine(const std::string& path) {
+    std::vector<DataFinding> findings;
+    LevelDefineCheck result =
+        CheckLevelDefine(path, [&findings](const DataFinding& finding) { findings.push_back(finding); });
+    result.findings = std::move(findings);
+    return result;
+}
+
+}  // namespace refhost

@@ -1,0 +1,21 @@
+// One row per command; a new command adds its folder and its row here.
+#include "designer/front/CommandTable.h"
+
+#include "designer/check/DataCheck.h"
+#include "designer/curve/CurveCommand.h"
+#include "designer/impact/Impact.h"
+#include "designer/pace/PaceReport.h"
+
+namespace refhost {
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> table = {
+        CheckCommand(),
+        CurveCommand(),
+        PaceCommand(),
+        ImpactCommand(),
+    };
+    return table;
+}
+
+}  // namespace refhost

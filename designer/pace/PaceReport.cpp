@@ -1,0 +1,127 @@
+// The table, CSV and JSON forms of a pace run, and `levelhost pace`.
+#include "designer/pace/PaceReport.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "refhost/lib/Counted.h"
+#include "refhost/lib/Json.h"
+
+namespace refhost {
+namespace {
+
+const char kPaceUsage[] =
+    "usage: levelhost pace [--module PATH] [--resources DIR] PACE.ini [--svg FILE] [--csv] [--json]\n"
+    "\n"
+    "Plays one player through the level module with the grants PACE.ini describes,\n"
+    "hour by hour, and prints for each level the hours to reach it and the hours\n"
+    "from the start, and where the module stops the player. --csv and --json print\n"
+    "the same for tools; --svg writes the chart. Exit status: 0 done, 1 the module\n"
+    "failed or the chart could not be written, 2 bad usage, an unreadable or wrong\n"
+    "pace file, or an unreadable level file. See docs/designers.md.\n";
+
+ExitStatus CannotWrite(const std::string& path, FILE* err) {
+    chart::ReportCannotWrite("pace", path, err);
+    return kExitFailure;
+}
+
+ExitStatus RunPaceArgs(const CommandArgs& args, const CommandOutput& output) {
+    if (args.plain.size() != 1) return output.UsageError("give exactly one pace file");
+    if (args.Has("--csv") && args.Has("--json"))
+        return output.UsageError("--csv and --json exclude each other");
+    FILE* out = output.out;
+    FILE* err = output.err;
+    std::string error;
+    PacePlan plan;
+    if (!LoadPaceFile(args.plain[0], plan, error)) return output.Fail(error, kExitUsage);
+    PaceResult result;
+    bool missingFile = false;
+    if (!SimulatePace(args.Module(), args.Resources(), plan, result, error, &missingFile))
+        return output.Fail(error, missingFile ? kExitUsage : kExitFailure);
+    const std::string svgPath = args.Value("--svg");
+    chart::ChartFile chart;
+    if (!chart.Open(svgPath)) return CannotWrite(svgPath, err);
+    const std::string text = args.Has("--json")  ? FormatPaceJson(result)
+                             : args.Has("--csv") ? FormatPaceCsv(result)
+                                                 : FormatPaceTable(result);
+    std::fputs(text.c_str(), out);
+    if (!chart.IsOpen()) return kExitOk;
+    if (!chart.WriteAndClose(RenderPaceSvg(result))) return CannotWrite(svgPath, err);
+    if (!args.Has("--json") && !args.Has("--csv")) std::fprintf(out, "chart written to %s\n", svgPath.c_str());
+    return kExitOk;
+}
+
+}  // namespace
+
+std::string RightAligned(const std::string& text, size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string PaceHours(double hours, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, hours);
+    return text;
+}
+
+const char* PaceEndName(PaceEnd end) {
+    switch (end) {
+    case PaceEnd::Cap: return "cap";
+    case PaceEnd::Stop: return "stop";
+    case PaceEnd::NoRange: return "no-range";
+    case PaceEnd::NoProgress: return "no-progress";
+    case PaceEnd::HourLimit: return "hour-limit";
+    case PaceEnd::GrantLimit: return "grant-limit";
+    }
+    return "";
+}
+
+std::string FormatPaceTable(const PaceResult& result) {
+    std::string text = "pace from level " + std::to_string(result.startLevel) + ", MaxLevel " +
+                       std::to_string(result.maxLevel) + "\n";
+    for (const std::string& note : result.notes) text += "note: the module said: " + note + "\n";
+    text += RightAligned("level", 9) + RightAligned("experience", 14) + RightAligned("hours", 12) +
+            RightAligned("total hours", 14) + "\n";
+    for (const PaceLevel& level : result.levels) {
+        text += RightAligned(std::to_string(level.level), 9) + RightAligned(std::to_string(level.cost), 14) +
+                RightAligned(PaceHours(level.hours), 12) + RightAligned(PaceHours(level.totalHours), 14) + "\n";
+    }
+    // The end at the grant limit gives the count itself.
+    const bool counted = result.end == PaceEnd::GrantLimit;
+    return text + result.EndText() + (counted ? "" : " (" + Counted(result.grants, "grant") + ")") + "\n";
+}
+
+std::string FormatPaceCsv(const PaceResult& result) {
+    std::string text = "level,cost,hours,total_hours\n";
+    for (const PaceLevel& level : result.levels) {
+        text += std::to_string(level.level) + "," + std::to_string(level.cost) + "," +
+                PaceHours(level.hours, 4) + "," + PaceHours(level.totalHours, 4) + "\n";
+    }
+    return text;
+}
+
+std::string FormatPaceJson(const PaceResult& result) {
+    std::string text = "{\"start_level\":" + std::to_string(result.startLevel) +
+                       ",\"max_level\":" + std::to_string(result.maxLevel) + ",\"levels\":[";
+    for (size_t i = 0; i < result.levels.size(); ++i) {
+        const PaceLevel& level = result.levels[i];
+        text += std::string(i == 0 ? "" : ",") + "{\"level\":" + std::to_string(level.level) +
+                ",\"cost\":" + std::to_string(level.cost) + ",\"hours\":" + PaceHours(level.hours, 4) +
+                ",\"total_hours\":" + PaceHours(level.totalHours, 4) + "}";
+    }
+    text += "],\"end\":{\"reason\":" + JsonString(PaceEndName(result.end)) +
+            ",\"level\":" + std::to_string(result.endLevel) +
+            ",\"hours\":" + PaceHours(result.endHours, 4) + ",\"text\":" + JsonString(result.EndText()) +
+            "},\"grants\":" + std::to_string(result.grants) + ",\"notes\":[";
+    for (size_t i = 0; i < result.notes.size(); ++i)
+        text += (i == 0 ? "" : ",") + JsonString(result.notes[i]);
+    return text + "]}\n";
+}
+
+Command PaceCommand() {
+    return {"pace", "the hours one player of a pace file takes to reach each level", kPaceUsage,
+            {{"--module", "--resources", "--svg"}, {"--csv", "--json"}},
+            &RunPaceArgs};
+}
+
+}  // namespace refhost
