@@ -1,6 +1,7 @@
 // The include-direction check on a small tree that breaks the layer table in
 // each way it can: an upward include (also by a relative path), the reference
-// host reaching into the module (also in angle brackets), a contract included from the platform layer,
+// host reaching into the module (also in angle brackets) or up into the
+// designer tools (which may include the host), a contract included from the platform layer,
 // an example using more than the installed headers, and a source outside
 // every layer. Build folders are skipped.
 #include <gtest/gtest.h>
@@ -37,10 +38,11 @@ TEST(IncludeDirections, NamesEveryWrongIncludeOfTheFixtureTree) {
         "platform/Files.cpp:2: platform may not include Utility/IVarList.h (contracts)",
         "refhost/lib/Curve.cpp:3: refhost may not include level/LevelSystem.h (level)",
         "refhost/lib/Curve.cpp:4: refhost may not include level/LevelSystem.h (level)",
+        "refhost/lib/Tool.cpp:2: refhost may not include designer/check/Check.h (designer)",
         "scripts/tool.cpp: belongs to no layer: add its folder to the layer table",
     };
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(files, 10);  // the two build folders are not read
+    EXPECT_EQ(files, 12);  // the two build folders are not read
 }
 
 TEST(IncludeDirections, TableLayersAndDirections) {
@@ -53,10 +55,13 @@ TEST(IncludeDirections, TableLayersAndDirections) {
         {"module/IModule.h", "contracts"},   {"module/Exports.cpp", "module"},
         {"module/Exports.h", "contracts"},   {"host/IKernel.h", "contracts"},
         {"bench/x.cpp", "tools"},            {"README.md", ""},
+        {"designer/pace/PaceRun.h", "designer"}, {"refhost/lib/Host.h", "refhost"},
     };
     for (const auto& c : cases) EXPECT_EQ(rules.LayerOf(c.path), c.layer) << c.path;
     EXPECT_TRUE(rules.MayInclude("module", "platform"));
     EXPECT_TRUE(rules.MayInclude("tools", "refhost"));
+    EXPECT_TRUE(rules.MayInclude("designer", "refhost"));
+    EXPECT_FALSE(rules.MayInclude("refhost", "designer"));
     EXPECT_FALSE(rules.MayInclude("level", "module"));
     EXPECT_FALSE(rules.MayInclude("refhost", "level"));
     EXPECT_FALSE(rules.MayInclude("utility", ""));

@@ -256,4 +256,132 @@ TEST(LevelhostCli, WithoutArgumentsItRunsTheBundledDemo) {
     EXPECT_EQ(lines.back().rfind("summary: 1 player, ", 0), 0u) << lines.back();
 }
 
+// Each command answers --help with its own usage, and a usage error with the
+// message and that usage, never the whole help; the options are the same
+// before and after the command word.
+TEST(LevelhostCli, EachCommandHasItsOwnHelpAndUsage) {
+    for (const char* command : {"check", "curve", "pace", "impact"}) {
+        const std::string usage = std::string("usage: levelhost ") + command + " ";
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{command, "--help"}, {"-h", command}}) {
+            const Outcome help = RunLevelhostArgs(args);
+            EXPECT_EQ(help.status, 0) << command;
+            EXPECT_EQ(help.out.rfind(usage, 0), 0u) << command << "\n" << help.out;
+            EXPECT_EQ(help.out.find("commands:"), std::string::npos) << command;
+            EXPECT_EQ(help.err, "") << command;
+        }
+    }
+    const Outcome general = RunLevelhostArgs({"--help"});
+    for (const char* command : {"\n  check ", "\n  curve ", "\n  pace ", "\n  impact "})
+        EXPECT_NE(general.out.find(command), std::string::npos) << command;
+
+    const std::string pace = std::string(testpaths::kSourceDir) + "/resources/Pace/DefaultPace.ini";
+    const struct {
+        std::vector<std::string> args;
+        const char* message;  // the first line on standard error
+        const char* usage;    // the line after it
+    } cases[] = {
+        {{"check", "extra"}, "levelhost check: unexpected argument extra", "usage: levelhost check "},
+        {{"check", "--csv"}, "levelhost check: unknown option --csv", "usage: levelhost check "},
+        {{"check", "--module"}, "levelhost check: --module needs a value", "usage: levelhost check "},
+        {{"curve", "--csv", "--json"}, "levelhost curve: curve prints --csv or --json, not both",
+         "usage: levelhost curve "},
+        {{"curve", "--svg"}, "levelhost curve: --svg needs a value", "usage: levelhost curve "},
+        {{"pace"}, "levelhost pace: give exactly one pace file", "usage: levelhost pace "},
+        {{"pace", pace, "--csv", "--json"}, "levelhost pace: --csv and --json exclude each other",
+         "usage: levelhost pace "},
+        {{"impact", "old/"}, "levelhost impact: give the old and the new resource folder",
+         "usage: levelhost impact "},
+        // --json does not apply to impact, --resources neither (it takes two folders).
+        {{"--json", "impact", "old/", "new/"}, "levelhost impact: unknown option --json",
+         "usage: levelhost impact "},
+        {{"impact", "--resources", "x", "old/", "new/"}, "levelhost impact: unknown option --resources",
+         "usage: levelhost impact "},
+        {{"a.lua", "b.lua"}, "levelhost: only one scenario can be run", "usage: levelhost [--module PATH]"},
+        {{"--svg", "x.svg"}, "levelhost: unknown option --svg", "usage: levelhost [--module PATH]"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunLevelhostArgs(c.args);
+        const std::vector<std::string> err = Lines(outcome.err);
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        EXPECT_EQ(outcome.out, "") << c.message;
+        ASSERT_GE(err.size(), 2u) << c.message << "\n" << outcome.err;
+        EXPECT_EQ(err[0], c.message);
+        EXPECT_EQ(err[1].rfind(c.usage, 0), 0u) << c.message << "\n" << outcome.err;
+        EXPECT_EQ(outcome.err.find("commands:"), std::string::npos) << c.message;
+    }
+}
+
+TEST(LevelhostCli, GlobalOptionsStandOnEitherSideOfTheCommandWord) {
+    const std::string fixed = FixtureModule("fixed_curve");
+    const std::string pace = std::string(testpaths::kSourceDir) + "/resources/Pace/DefaultPace.ini";
+    const std::vector<std::string> pairs[][2] = {
+        {{"curve", "--module", fixed, "--csv"}, {"--module", fixed, "curve", "--csv"}},
+        {{"check", "--json", "--resources", CliData()}, {"--json", "--resources=" + CliData(), "check"}},
+        {{"pace", pace, "--resources", CliData(), "--json"}, {"--resources=" + CliData(), "--json", "pace", pace}},
+    };
+    for (const auto& pair : pairs) {
+        const Outcome after = RunLevelhostArgs(pair[0]);
+        const Outcome before = RunLevelhostArgs(pair[1]);
+        EXPECT_EQ(after.status, 0) << pair[0][0] << "\n" << after.err;
+        EXPECT_EQ(before.status, after.status) << pair[0][0] << "\n" << before.err;
+        EXPECT_EQ(before.out, after.out) << pair[0][0];
+        EXPECT_EQ(before.err, after.err) << pair[0][0];
+        EXPECT_FALSE(after.out.empty()) << pair[0][0] << "\n" << after.err;
+    }
+    // The option before the word is used: the fixture's curve, not the bundled one.
+    const Outcome curve = RunLevelhostArgs({"--module", fixed, "curve"});
+    EXPECT_EQ(curve.status, 0) << curve.err;
+    EXPECT_NE(curve.out.find("level curve: MaxLevel 4\n"), std::string::npos) << curve.out;
+}
+
+TEST(LevelhostCli, AnUnknownCommandWordIsNamedWithTheLikelyOne) {
+    const struct {
+        const char* word;
+        const char* message;
+    } cases[] = {
+        {"chekc", "levelhost: unknown command 'chekc' \u2014 did you mean check?"},
+        {"curv", "levelhost: unknown command 'curv' \u2014 did you mean curve?"},
+        {"imapct", "levelhost: unknown command 'imapct' \u2014 did you mean impact?"},
+        {"xyzzy", "levelhost: unknown command 'xyzzy'"},
+    };
+    for (const auto& c : cases) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{c.word}, {"--module", "x.so", c.word, "--json"}}) {
+            const Outcome outcome = RunLevelhostArgs(args);
+            EXPECT_EQ(outcome.status, 2) << c.word;
+            EXPECT_EQ(outcome.out, "") << c.word << ": no module banner";
+            const std::vector<std::string> err = Lines(outcome.err);
+            ASSERT_FALSE(err.empty()) << c.word;
+            EXPECT_EQ(err[0], c.message);
+        }
+    }
+    // A word that names a file is a scenario, also one that is missing.
+    testsupport::TempDir dir;
+    const std::string scenario = dir.Write("chekc", "print('ran')\n");
+    const Outcome ran = RunLevelhostArgs({"--resources", CliData(), scenario});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.out.find("ran\n"), std::string::npos) << ran.out;
+}
+
+// Each command's exit statuses: a module that fails is 1, a level file that
+// cannot be read is 2, with one line that names the command.
+TEST(LevelhostCli, CommandsShareTheExitStatuses) {
+    const std::string failing = FixtureModule("failing_init");
+    const std::string pace = std::string(testpaths::kSourceDir) + "/resources/Pace/DefaultPace.ini";
+    testsupport::TempDir empty;
+    const std::string resources = std::string(testpaths::kSourceDir) + "/resources/";
+    const testsupport::LevelhostFailure failures[] = {
+        {{"curve", "--module", failing}, 1, "levelhost curve: the module's Init failed"},
+        {{"pace", "--module", failing, pace}, 1, "levelhost pace: the module's Init failed"},
+        {{"impact", "--module", failing, resources, resources}, 1, "levelhost impact: the module's Init failed"},
+        {{"curve", "--resources", empty.Path()}, 2, "levelhost curve: cannot read "},
+        {{"--resources", empty.Path(), "pace", pace}, 2, "levelhost pace: cannot read "},
+        {{"impact", resources, empty.Path()}, 2, "levelhost impact: cannot read "},
+    };
+    for (const auto& failure : failures) EXPECT_EQ(testsupport::CheckLevelhostFailure(failure), "");
+    const Outcome check = RunLevelhostArgs({"check", "--resources", empty.Path()});
+    EXPECT_EQ(check.status, 2);
+}
+
 }  // namespace

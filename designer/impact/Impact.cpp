@@ -148,38 +148,39 @@ struct ImpactInputs {
     PlayersImpact onPlayers;
 };
 
-// The curve of a started folder, and the pace run on it when asked for.
-bool RunOnFolder(const StartedModule& started, const PacePlan* plan, LevelCurve& curve,
-                 PaceResult& pace, std::string& error) {
+// Starts the module once on `folder` and asks it everything: the curve,
+// the players (when given; before the pace run, whose world settings they
+// must not see) and the pace run (when asked for). The module is stopped
+// before the next folder's start: both would share the library's globals.
+int RunOnFolder(const std::string& module, const std::string& folder, const PacePlan* plan,
+                const std::vector<DumpedPlayer>* players, LevelCurve& curve, PaceResult& pace,
+                PlayersImpact& onPlayers, std::string& error) {
+    const StartedModule started = StartModuleOn(module, folder);
+    if (!started.Started()) {
+        error = started.error;
+        return started.status;
+    }
     curve = ReadLevelCurve(*started.host->LevelSystem());
     curve.notes = started.notes;
-    if (plan == nullptr) return true;
+    if (players != nullptr && !RunPlayersOn(*started.host, *players, onPlayers, error)) return kExitFailure;
+    if (plan == nullptr) return -1;
     pace.notes = started.notes;
-    return PlayPace(*started.host, *plan, pace, error);
+    return PlayPace(*started.host, *plan, pace, error) ? -1 : kExitFailure;
 }
 
-// Reads the files and starts the module once on each folder: -1 when all
-// went well, else the exit status with `error` set. The players run before
-// the pace run, whose world settings they must not see.
+// Reads the files and runs the module on both folders: -1 when all went
+// well, else the exit status with `error` set.
 int Gather(const CommandArgs& args, ImpactInputs& in, std::string& error) {
     const std::string module = args.Module();
     const std::string pace = args.Value("--pace"), players = args.Value("--players");
     if (!pace.empty() && !LoadPaceFile(pace, in.plan, error)) return kExitUsage;
     if (!players.empty() && !ReadPlayersFile(players, in.players, error)) return kExitUsage;
-    const StartedModule oldModule = StartModuleOn(module, args.plain[0]);
-    const StartedModule newModule = oldModule.Started() ? StartModuleOn(module, args.plain[1]) : StartedModule{};
-    for (const StartedModule* started : {&oldModule, &newModule}) {
-        if (started->Started()) continue;
-        error = started->error;
-        return started->status;
-    }
     const PacePlan* plan = pace.empty() ? nullptr : &in.plan;
-    if (!players.empty() && !RunPlayersOn(*newModule.host, in.players.players, in.onPlayers, error))
-        return kExitFailure;
-    if (!RunOnFolder(oldModule, plan, in.before, in.oldPace, error) ||
-        !RunOnFolder(newModule, plan, in.after, in.newPace, error))
-        return kExitFailure;
-    return -1;
+    const int status = RunOnFolder(module, args.plain[0], plan, nullptr, in.before, in.oldPace,
+                                   in.onPlayers, error);
+    if (status >= 0) return status;
+    return RunOnFolder(module, args.plain[1], plan, players.empty() ? nullptr : &in.players.players,
+                       in.after, in.newPace, in.onPlayers, error);
 }
 
 ExitStatus RunImpactArgs(const CommandArgs& args, const CommandOutput& output) {

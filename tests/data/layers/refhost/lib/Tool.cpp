@@ -1,0 +1,2 @@
+// fixture: the reference host reaching up into the designer tools
+#include "designer/check/Check.h"
