@@ -55,8 +55,8 @@
 
 #include "Utility/IniFile.h"
 #include "bench/support/BenchFiles.h"
-#include "level/LevelSystem.h"
 #include "designer/check/DataCheck.h"
+#include "level/LevelSystem.h"
 #include "refhost/lib/Kernel.h"
 #include "tests/support/TempDir.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Utility/IniFile.h"
-#include "level/LevelSystem.h"
 #include "designer/check/DataCheck.h"
+#include "level/LevelSystem.h"
 #include "refhost/lib/Kernel.h"
 #include "tests/support/RunLevelhost.h"
 #include "tests/support/TempDir.h"

@@ -55,7 +55,7 @@ TEST(IncludeDirections, TableLayersAndDirections) {
         {"module/IModule.h", "contracts"},   {"module/Exports.cpp", "module"},
         {"module/Exports.h", "contracts"},   {"host/IKernel.h", "contracts"},
         {"bench/x.cpp", "tools"},            {"README.md", ""},
-        {"designer/pace/PaceRun.h", "designer"}, {"refhost/lib/Host.h", "refhost"},
+        {"designer/shared/PaceRun.h", "designer"}, {"refhost/lib/Host.h", "refhost"},
     };
     for (const auto& c : cases) EXPECT_EQ(rules.LayerOf(c.path), c.layer) << c.path;
     EXPECT_TRUE(rules.MayInclude("module", "platform"));

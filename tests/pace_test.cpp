@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "designer/pace/PaceReport.h"
-#include "designer/pace/PaceRun.h"
+#include "designer/shared/PaceRun.h"
 #include "tests/support/RunLevelhost.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"

@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "designer/shared/LevelCurve.h"
+#include "designer/shared/StartModule.h"
 #include "platform/Files.h"
 #include "refhost/lib/Counted.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/Json.h"
-#include "designer/shared/LevelCurve.h"
-#include "designer/shared/StartModule.h"
 
 namespace refhost {
 namespace {

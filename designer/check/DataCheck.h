@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "designer/front/Command.h"
+#include "designer/shared/Command.h"
 #include "designer/shared/QuotedText.h"
 #include "refhost/lib/ExitStatus.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Utility/TextConvert.h"
-#include "platform/CodePage.h"
 #include "designer/check/DataCheck.h"
+#include "platform/CodePage.h"
 
 namespace refhost {
 namespace {

@@ -15,11 +15,11 @@
 
 #include "Utility/IniFile.h"
 #include "Utility/IniLines.h"
-#include "platform/Files.h"
 #include "Utility/IniNames.h"
 #include "Utility/TextBasics.h"
-#include "module/LevelDefineFile.h"
 #include "designer/check/DataCheck.h"
+#include "module/LevelDefineFile.h"
+#include "platform/Files.h"
 
 namespace refhost {
 namespace {

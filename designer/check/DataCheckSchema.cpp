@@ -13,8 +13,8 @@
 #include "Utility/KernelWrapper.h"
 #include "Utility/TextBasics.h"
 #include "Utility/XmlFile.h"
-#include "platform/Files.h"
 #include "designer/check/DataCheck.h"
+#include "platform/Files.h"
 
 namespace refhost {
 namespace {

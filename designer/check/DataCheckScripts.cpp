@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Utility/VarList.h"
+#include "designer/check/DataCheck.h"
 #include "host/VarValue.h"
 #include "module/LevelScripts.h"
 #include "platform/Files.h"
-#include "designer/check/DataCheck.h"
 #include "refhost/lib/Host.h"
 #include "refhost/lib/ScriptEngine.h"
 #include "refhost/lib/Transcript.h"

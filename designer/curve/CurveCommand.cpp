@@ -2,6 +2,8 @@
 // LevelCurveData.cpp, the chart in LevelCurveSvg.cpp.
 #include "designer/curve/CurveCommand.h"
 
+#include "designer/shared/TableText.h"
+
 
 namespace refhost {
 namespace {
@@ -36,13 +38,9 @@ ExitStatus RunCurveArgs(const CommandArgs& args, const CommandOutput& output) {
     return RunLevelCurve(curve, output.out, output.err);
 }
 
-std::string Padded(const std::string& text, size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 std::string Row(const std::string& level, const std::string& cost, const std::string& total,
                 const std::string& note) {
-    std::string row = Padded(level, 9) + Padded(cost, 14) + Padded(total, 20);
+    std::string row = RightAligned(level, 9) + RightAligned(cost, 14) + RightAligned(total, 20);
     if (!note.empty()) row += "   " + note;
     return row + "\n";
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "designer/chart/Chart.h"
-#include "designer/front/Command.h"
+#include "designer/shared/Command.h"
 #include "designer/shared/LevelCurve.h"
 
 namespace refhost {

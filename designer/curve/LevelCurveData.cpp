@@ -1,8 +1,8 @@
 // The level curve for spreadsheets and tools: every level as CSV or JSON.
 #include <string>
 
-#include "refhost/lib/Json.h"
 #include "designer/curve/CurveCommand.h"
+#include "refhost/lib/Json.h"
 
 namespace refhost {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "designer/front/Command.h"
+#include "designer/shared/Command.h"
 
 namespace refhost {
 

@@ -3,7 +3,7 @@
 // usage text opens the general help.
 #pragma once
 
-#include "designer/front/Command.h"
+#include "designer/shared/Command.h"
 
 namespace refhost {
 

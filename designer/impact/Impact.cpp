@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "designer/pace/PaceReport.h"
 #include "designer/shared/StartModule.h"
+#include "designer/shared/TableText.h"
 #include "refhost/lib/Counted.h"
 
 namespace refhost {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "designer/front/Command.h"
 #include "designer/impact/ImpactPlayers.h"
+#include "designer/shared/Command.h"
 #include "designer/shared/LevelCurve.h"
-#include "designer/pace/PaceRun.h"
+#include "designer/shared/PaceRun.h"
 
 namespace refhost {
 

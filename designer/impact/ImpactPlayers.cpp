@@ -1,8 +1,8 @@
 // Running dumped players through the module on the new resources.
 #include "designer/impact/ImpactPlayers.h"
 
-#include "refhost/lib/Counted.h"
 #include "designer/shared/StartModule.h"
+#include "refhost/lib/Counted.h"
 
 namespace refhost {
 namespace {

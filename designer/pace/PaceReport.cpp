@@ -54,16 +54,6 @@ ExitStatus RunPaceArgs(const CommandArgs& args, const CommandOutput& output) {
 
 }  // namespace
 
-std::string RightAligned(const std::string& text, size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string PaceHours(double hours, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, hours);
-    return text;
-}
-
 const char* PaceEndName(PaceEnd end) {
     switch (end) {
     case PaceEnd::Cap: return "cap";

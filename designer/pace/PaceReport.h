@@ -8,17 +8,11 @@
 #include <string>
 
 #include "designer/chart/Chart.h"
-#include "designer/front/Command.h"
-#include "designer/pace/PaceRun.h"
+#include "designer/shared/Command.h"
+#include "designer/shared/PaceRun.h"
+#include "designer/shared/TableText.h"
 
 namespace refhost {
-
-// Hours as the reports print them: two decimals in the table ("2.50"),
-// four in CSV and JSON.
-std::string PaceHours(double hours, int decimals = 2);
-
-// `text` padded with blanks on the left to `width` characters.
-std::string RightAligned(const std::string& text, size_t width);
 
 // Notes, one row per level reached (level, its cost, the hours from the
 // level below, the hours from the start), then how the run ended.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "designer/chart/Chart.h"
-#include "designer/shared/LevelCurve.h"
 #include "designer/pace/PaceReport.h"
+#include "designer/shared/LevelCurve.h"
 
 namespace refhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "designer/front/Command.h"
+#include "designer/shared/Command.h"
 
 namespace refhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "designer/front/CommandArgs.h"
+#include "designer/shared/CommandArgs.h"
 
 #include "refhost/lib/DefaultPaths.h"
 

@@ -1,12 +1,12 @@
 // Playing a pace plan through a running level module.
-#include "designer/pace/PaceRun.h"
+#include "designer/shared/PaceRun.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "refhost/lib/Counted.h"
 #include "designer/shared/StartModule.h"
-#include "designer/pace/PaceReport.h"
+#include "designer/shared/TableText.h"
+#include "refhost/lib/Counted.h"
 #include "refhost/lib/Transcript.h"
 
 namespace refhost {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/front/CommandArgs.h"
+#include "designer/shared/CommandArgs.h"
 #include "refhost/lib/ExitStatus.h"
 
 namespace refhost {

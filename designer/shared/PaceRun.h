@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "designer/shared/PaceFile.h"
 #include "refhost/lib/Host.h"
-#include "designer/pace/PaceFile.h"
 
 namespace refhost {
 

@@ -1,5 +1,5 @@
 // Reading and checking a pace file.
-#include "designer/pace/PaceFile.h"
+#include "designer/shared/PaceFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,0 +1,17 @@
+#include "designer/shared/TableText.h"
+
+#include <cstdio>
+
+namespace refhost {
+
+std::string RightAligned(const std::string& text, size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string PaceHours(double hours, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, hours);
+    return text;
+}
+
+}  // namespace refhost
