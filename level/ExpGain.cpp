@@ -33,15 +33,20 @@ void StoreReason(IKernel* kernel, const ObjectId& player, ExpReason reason) {
     kernel->SetDataInt(player, "AddLevelReason", static_cast<int32_t>(reason));
 }
 
-// Raises "PlayerExp" from old by amount, kept within 0..2147483647.
-void RaiseExp(IKernel* kernel, const ObjectId& player, int32_t old, int32_t amount) {
+// Raises "PlayerExp" from old by amount, kept within 0..2147483647; the
+// value written.
+int32_t RaiseExp(IKernel* kernel, const ObjectId& player, int32_t old, int32_t amount) {
     const int64_t sum = static_cast<int64_t>(old) + amount;
-    if (sum > kExpMax)
+    if (sum > kExpMax) {
         kernel->SetInt(player, "PlayerExp", kExpMax);
-    else if (sum < 0)
+        return kExpMax;
+    }
+    if (sum < 0) {
         kernel->SetInt(player, "PlayerExp", 0);
-    else
-        kernel->IncInt(player, "PlayerExp", amount);
+        return 0;
+    }
+    kernel->IncInt(player, "PlayerExp", amount);
+    return static_cast<int32_t>(sum);
 }
 
 void AnnounceGrant(IKernel* kernel, const ObjectId& player, int32_t amount, float mul,
@@ -78,7 +83,7 @@ bool LevelSystem::AddExp(IKernel* kernel, const ObjectId& player, int32_t amount
 
     const int32_t old = kernel->QueryInt(player, "PlayerExp");
     StoreReason(kernel, player, reason);  // before "PlayerExp" changes
-    RaiseExp(kernel, player, old, amount);
+    NoteGrant(player, amount, old, RaiseExp(kernel, player, old, amount));
 
     if (level::g_sysInfo == nullptr) return true;  // no one to tell: no message built
     // The command's list, emptied, carries the messages: one list per grant.

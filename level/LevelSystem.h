@@ -12,6 +12,7 @@
 
 #include "host/ObjectId.h"
 #include "host/VarValue.h"
+#include "level/ExpLedger.h"
 #include "level/WorldNumber.h"
 #include "module/ILevelSystem.h"
 
@@ -56,26 +57,34 @@ public:
     float GetNpcExpMul(IKernel* kernel, const ObjectId& player);
 
     // Spends the player's experience against the level table: raises "Level"
-    // as far as it reaches, then writes "PlayerExp" (never below 0) and
-    // "PlayerUpgradeExp". Experience granted during a rise (by the level-up
-    // script) is spent by the same check as a further rise of its own.
-    // Always true.
+    // as far as it reaches, then writes "PlayerExp" (held within
+    // 0..2147483647) and "PlayerUpgradeExp". Experience granted during a rise
+    // (by the level-up script) joins the leftover whole and is spent by the
+    // same check as a further rise of its own. Always true.
     bool CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t delta, ExpReason reason);
     // Sets "Level" to newLevel and announces it ("2001", "on_levelup",
     // command 50). False when the player already has that level.
     bool SetPlayerLevel(IKernel* kernel, const ObjectId& player, int32_t newLevel, int32_t delta,
                         ExpReason reason);
-    // A running CheckLevelUp: the player, and the reason of the last grant
-    // made to that player while its level rises (kept for the next rise).
+    // A running CheckLevelUp: the player, and what AddExp granted that player
+    // while its level rises: the reason of the last grant (kept for the next
+    // rise), the amounts, and how far those grants moved the kernel's
+    // "PlayerExp", which still holds the value from before the climb.
     struct LevelCheck {
         ObjectId player;
         ExpReason grantReason;
+        int64_t granted = 0;
+        int64_t grantWrites = 0;
     };
 
     // The experience-change handler registered with the critical manager as
     // "LevelSystem::C_OnExpChanged". Returns 1.
     static int C_OnExpChanged(IKernel* kernel, const ObjectId& player, const char* property,
                               const VarValue& old);
+
+    // Reports where experience enters and leaves players' totals (tests);
+    // null, the default, reports nothing.
+    void SetExpLedger(level::IExpLedger* ledger) { ledger_ = ledger; }
 
     // Sibling modules held in fields; null until Init found them.
     IGameWorldSystem* GameWorld() const { return gameWorld_; }
@@ -98,7 +107,17 @@ private:
 
     // Raises the level from `level` as far as exp reaches, spending it and
     // writing "ExpDiscountValue" 0 per level gained. The level reached.
-    int32_t ClimbFrom(IKernel* kernel, const ObjectId& player, int32_t level, int32_t& exp);
+    int32_t ClimbFrom(IKernel* kernel, const ObjectId& player, int32_t level, int64_t& exp);
+    // SetPlayerLevel, then the experience granted to the player meanwhile.
+    int64_t RiseTo(IKernel* kernel, const ObjectId& player, int32_t newLevel, int32_t delta,
+                   ExpReason reason);
+    // Writes the check's leftover into "PlayerExp", held within 0..2147483647.
+    void WriteLeftover(IKernel* kernel, const ObjectId& player, int64_t exp);
+    // AddExp raised "PlayerExp" from old to written by amount.
+    void NoteGrant(const ObjectId& player, int32_t amount, int32_t old, int32_t written);
+    void Report(const ObjectId& player, level::ExpFlow flow, int64_t amount) {
+        if (ledger_ != nullptr && amount != 0) ledger_->Record(player, flow, amount);
+    }
     // The running CheckLevelUp of this player, or null: while it runs, the
     // player's changes of "PlayerExp" must not start another level check.
     LevelCheck* FindLevelCheck(const ObjectId& player);
@@ -112,4 +131,5 @@ private:
     // Players whose CheckLevelUp is running (a level-up script may grant
     // experience to another player, so this can hold more than one).
     std::vector<LevelCheck> checkingLevelUp_;
+    level::IExpLedger* ledger_ = nullptr;
 };

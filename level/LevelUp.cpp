@@ -93,7 +93,7 @@ int LevelSystem::C_OnExpChanged(IKernel* kernel, const ObjectId& player, const c
 }
 
 int32_t LevelSystem::ClimbFrom(IKernel* kernel, const ObjectId& player, int32_t level,
-                               int32_t& exp) {
+                               int64_t& exp) {
     int32_t need = static_cast<int32_t>(Interface().GetUpgradeExp(level));
     if (exp < need) return level;
     while (need >= 1) {
@@ -111,6 +111,8 @@ bool LevelSystem::CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t 
     LevelCheckGuard guard(checkingLevelUp_, player);
     int32_t level = kernel->QueryInt(player, "Level");
     if (level >= maxLevel_) {
+        if (ledger_ != nullptr)
+            Report(player, level::ExpFlow::kTopDiscarded, kernel->QueryInt(player, "PlayerExp"));
         kernel->SetInt(player, "PlayerExp", 0);  // experience above the top level is discarded
         if (tableReloaded_ && kernel->QueryInt(player, "PlayerUpgradeExp") != 0)
             kernel->SetInt(player, "PlayerUpgradeExp", 0);
@@ -119,32 +121,59 @@ bool LevelSystem::CheckLevelUp(IKernel* kernel, const ObjectId& player, int32_t 
     // Two statements: the kernel is asked in this order, whatever the compiler.
     const int32_t playerExp = kernel->QueryInt(player, "PlayerExp");
     const int32_t discount = kernel->QueryInt(player, "ExpDiscountValue");
-    int32_t exp = SaturatingAdd(playerExp, discount);
+    Report(player, level::ExpFlow::kOffsetApplied, discount);
+    // 64 bits until the write: only what is finally written is held to 32.
+    int64_t exp = static_cast<int64_t>(playerExp) + discount;
     for (;;) {
         const int32_t newLevel = ClimbFrom(kernel, player, level, exp);
         if (newLevel == level) break;
-        FindLevelCheck(player)->grantReason = kOutsideAddExp;
-        const int32_t before = kernel->QueryInt(player, "PlayerExp");
-        SetPlayerLevel(kernel, player, newLevel, delta, reason);
-        // Experience granted while the level rises (by the level-up script,
-        // say) joins the leftover and is spent by this same check, as its own
-        // rise; experience taken away meanwhile is not taken from the leftover.
-        const int64_t gained = static_cast<int64_t>(kernel->QueryInt(player, "PlayerExp")) - before;
-        // Without nested delivery the grant's reason is still on the player.
-        if (ReadReason(kernel, player, FindLevelCheck(player)->grantReason))
-            kernel->RemoveData(player, "AddLevelReason");
+        const int64_t gained = RiseTo(kernel, player, newLevel, delta, reason);
         const int32_t reached = kernel->QueryInt(player, "Level");
         level = reached;
         if (gained < 1) break;
-        exp = SaturatingAdd(exp, gained);
+        exp += gained;
         delta = static_cast<int32_t>(std::min<int64_t>(gained, std::numeric_limits<int32_t>::max()));
         reason = FindLevelCheck(player)->grantReason;
         // A script that moves "Level" itself ends the climb where it put it.
         if (reached != newLevel) break;
     }
-    kernel->SetInt(player, "PlayerExp", std::max(exp, 0));
+    WriteLeftover(kernel, player, exp);
     kernel->SetInt(player, "PlayerUpgradeExp", static_cast<int32_t>(Interface().GetUpgradeExp(level)));
     return true;
+}
+
+// Experience granted while the level rises (by the level-up script, say)
+// joins the leftover: each AddExp with its whole amount, counted here and not
+// from the kernel's "PlayerExp", which AddExp raised (and held at 2147483647)
+// from the value before the climb; any other increase of "PlayerExp" as it
+// came. Experience taken away meanwhile is not taken from the leftover.
+int64_t LevelSystem::RiseTo(IKernel* kernel, const ObjectId& player, int32_t newLevel,
+                            int32_t delta, ExpReason reason) {
+    *FindLevelCheck(player) = LevelCheck{player, kOutsideAddExp};
+    const int32_t before = kernel->QueryInt(player, "PlayerExp");
+    SetPlayerLevel(kernel, player, newLevel, delta, reason);
+    LevelCheck& check = *FindLevelCheck(player);
+    // Without nested delivery the grant's reason is still on the player.
+    if (ReadReason(kernel, player, check.grantReason)) kernel->RemoveData(player, "AddLevelReason");
+    const int64_t moved = static_cast<int64_t>(kernel->QueryInt(player, "PlayerExp")) - before;
+    return check.granted + std::max<int64_t>(0, moved - check.grantWrites);
+}
+
+void LevelSystem::WriteLeftover(IKernel* kernel, const ObjectId& player, int64_t exp) {
+    const int32_t written =
+        static_cast<int32_t>(std::clamp<int64_t>(exp, 0, std::numeric_limits<int32_t>::max()));
+    Report(player, level::ExpFlow::kClampCut, exp - written);
+    kernel->SetInt(player, "PlayerExp", written);
+}
+
+void LevelSystem::NoteGrant(const ObjectId& player, int32_t amount, int32_t old, int32_t written) {
+    Report(player, level::ExpFlow::kGranted, amount);
+    if (LevelCheck* running = FindLevelCheck(player)) {
+        running->granted += amount;
+        running->grantWrites += static_cast<int64_t>(written) - old;
+        return;  // the running check holds the whole amount and writes the result
+    }
+    Report(player, level::ExpFlow::kClampCut, static_cast<int64_t>(old) + amount - written);
 }
 
 bool LevelSystem::SetPlayerLevel(IKernel* kernel, const ObjectId& player, int32_t newLevel,

@@ -81,12 +81,23 @@ TEST(BadInput, BrokenLevelUpScriptDoesNotStopTheLevelChange) {
     }
 }
 
+// Every level from 2 to 60 costing 1,000,000,000: a climb's leftover and a
+// grant made during it add up beyond 32 bits.
+std::string CostlyLevelFile() {
+    std::string file = "[PlayerLevelDefine]\nMaxLevel=60\n[PlayerLevelUpgradeExp]\n";
+    for (int level = 2; level <= 60; ++level) file += std::to_string(level) + "=1000000000\n";
+    return file;
+}
+
 // What the level-up script does to the rising player's experience: a grant
 // joins the leftover and, when it covers the next cost, is spent by the same
 // check as a rise of its own (with its own amount and reason in command 50);
 // a decrease is not taken from the leftover. Before, a grant was written over
 // (or left pending until an unrelated change), and a decrease made the
-// leftover negative, so the next grant was swallowed.
+// leftover negative, so the next grant was swallowed. A grant used to be
+// held at 2147483647 against the experience from before the climb, not the
+// leftover (952,516,353 of the costly case lost); and a script that moves
+// "Level" ends the climb there, even when it also grants the next cost.
 TEST(BadInput, LevelUpScriptChangesToTheRisingPlayersExperience) {
     struct Case {
         const char* name;
@@ -98,6 +109,7 @@ TEST(BadInput, LevelUpScriptChangesToTheRisingPlayersExperience) {
         int32_t expUpgrade;
         std::vector<std::string> commands;
         std::vector<std::string> messages;
+        std::string levelFile = {};  // empty: the test data's table
     };
     const Case cases[] = {
         {"a small grant is kept with the leftover",
@@ -116,12 +128,26 @@ TEST(BadInput, LevelUpScriptChangesToTheRisingPlayersExperience) {
         {"a decrease is not taken from the leftover",
          "function on_levelup(player, old, new) host.set(player, 'PlayerExp', 0) end\n", 5, 350, 7,
          50, 300, {"175,1,350", "50,5,7,350,1"}, {"2001(1):7", "2003(1):350"}},
+        {"a grant beyond 32 bits counts against the leftover",
+         "function on_levelup(player, old, new)\n"
+         "  if old == 1 then zo_addexp(player, 1000000000, 4) end\n"
+         "end\n",
+         1, 2100000000, 4, 100000000, 1000000000,
+         {"175,1,2100000000", "175,4,1000000000", "50,1,3,2100000000,1", "50,3,4,1000000000,4"},
+         {"2001(1):3", "2003(1):1000000000", "2001(1):4", "2003(1):2100000000"}, CostlyLevelFile()},
+        {"a script that moves the level ends the climb there",
+         "function on_levelup(player, old, new)\n"
+         "  if old == 1 then host.set(player, 'Level', 8) zo_addexp(player, 1000, 4) end\n"
+         "end\n",
+         1, 35, 8, 1005, 400, {"175,1,35", "175,4,1000", "50,1,3,35,1"},
+         {"2001(1):3", "2003(1):1000", "2003(1):35"}},
     };
     for (const bool nested : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (nested ? " (nested delivery)" : " (flat delivery)"));
             Resources resources;
             resources.Replace("Player/Player.lua", c.script);
+            if (!c.levelFile.empty()) resources.Replace("Rule/LevelDefine.ini", c.levelFile);
             LevelWorld world(resources.Path());
             world.siblings().critical.SetDeliverNested(nested);
             world.Start();
