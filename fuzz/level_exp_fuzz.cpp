@@ -14,7 +14,14 @@
 // been handled (since the player was made or the table last reloaded),
 // "PlayerUpgradeExp" is U("Level") and no rise is pending:
 // below the top "PlayerExp" < U("Level") unless U("Level") <= 0.
+// Checked after every operation that reloads no table, for every player:
+// experience is conserved. The player's total (the costs of the levels
+// below "Level" plus "PlayerExp") is the total before, plus what the host
+// wrote into "PlayerExp", plus what the module reports entering and leaving
+// it (grants, offsets, top discards, clamp cuts).
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,6 +32,7 @@
 #include "fuzz/FuzzInput.h"
 #include "level/LevelSystem.h"
 #include "refhost/lib/Host.h"
+#include "tests/support/ExpConservation.h"
 #include "tests/support/LevelGlobalsReset.h"
 
 namespace {
@@ -89,6 +97,7 @@ std::string LevelFile(fuzz::FuzzInput& in, int32_t maxLevel, const std::string& 
         int64_t value = 1 + kind % 8 * (1 + in.Byte());  // mostly small steps
         if (kind == 0xFF) value = -static_cast<int64_t>(in.Byte());
         if (kind == 0xFE) value = 2147483647;
+        if (kind == 0xFD) value = 900000000 + value * 100000;  // near 10^9
         text += std::to_string(level) + "=" + std::to_string(value) + "\n";
     }
     return text;
@@ -102,7 +111,10 @@ struct Tracked {
 
 class Run {
 public:
-    Run(refhost::Host& host, LevelSystem& module) : host_(host), module_(module) {}
+    Run(refhost::Host& host, LevelSystem& module) : host_(host), module_(module) {
+        module_.SetExpLedger(&books_);
+    }
+    ~Run() { module_.SetExpLedger(nullptr); }
 
     void AddPlayers(fuzz::FuzzInput& in) {
         const int count = 1 + in.Pick(kMaxPlayers);
@@ -123,8 +135,13 @@ public:
             Tracked& player = players_[in.Pick(players_.size())];
             const int32_t levelBefore = Int(player.id, "Level");
             const int32_t expBefore = Int(player.id, "PlayerExp");
+            const std::vector<int64_t> totals = Totals();
+            books_.Clear();
+            tableLoaded_ = false;
+            hostWritten_ = 0;
             Apply(in, player);
             Check(player, levelBefore, expBefore);
+            if (!tableLoaded_) CheckConserved(totals, player.id);
             host_.kernel().GetTranscript().Clear();
             host_.siblings().sysInfo.Clear();
         }
@@ -135,12 +152,24 @@ private:
         refhost::Kernel& kernel = host_.kernel();
         ILevelSystem& api = module_;
         switch (in.Byte() % 11) {
-        case 0: api.AddExp(&kernel, player.id, in.Byte() * (1 + in.Byte()), in.Byte() % 11); break;
-        case 1: api.AddExp(&kernel, player.id, in.I32(), in.U32()); break;
-        case 2:
-            kernel.HostSet(player.id, "PlayerExp", refhost::Value::Int(in.I32()));
+        // Read into locals: the order of a call's arguments is the compiler's.
+        case 0: {
+            const int32_t amount = in.Byte() * (1 + in.Byte());
+            api.AddExp(&kernel, player.id, amount, in.Byte() % 11);
+            break;
+        }
+        case 1: {
+            const int32_t amount = in.I32();
+            api.AddExp(&kernel, player.id, amount, in.U32());
+            break;
+        }
+        case 2: {
+            const int32_t written = in.I32();
+            hostWritten_ = static_cast<int64_t>(written) - Int(player.id, "PlayerExp");
+            kernel.HostSet(player.id, "PlayerExp", refhost::Value::Int(written));
             player.pristine = false;
             break;
+        }
         case 3:
             kernel.HostSet(player.id, "ExpDiscountValue", refhost::Value::Int(static_cast<int8_t>(in.Byte())));
             player.pristine = false;
@@ -175,6 +204,7 @@ private:
         const std::string file = LevelFile(in, maxLevel, spelled.text);
         fuzz::Scratch().Write("Rule/LevelDefine.ini", file);
         const int32_t oldMaxLevel = module_.GetMaxLevel();
+        tableLoaded_ = true;
         CVarList args;
         CVarList results;
         if (!host_.kernel().CallFunction("zo_reload_level_table", args, &results)) std::abort();
@@ -194,7 +224,10 @@ private:
                                                  "zo_reload_level_table"};
         const size_t pick = in.Pick(4);
         const char* function = kFunctions[pick];
-        if (pick == 3) Unsettle();
+        if (pick == 3) {
+            Unsettle();
+            tableLoaded_ = true;
+        }
         CVarList args;
         for (size_t count = in.Pick(5); count > 0; --count) {
             switch (in.Byte() % 5) {
@@ -227,11 +260,36 @@ private:
         if (level < maxLevel && need > 0 && exp >= need) std::abort();
     }
 
+    std::vector<int64_t> Totals() {
+        std::vector<int64_t> totals;
+        for (const Tracked& player : players_)
+            totals.push_back(testsupport::ExpConservation::Total(module_, Int(player.id, "Level"),
+                                                                 Int(player.id, "PlayerExp")));
+        return totals;
+    }
+
+    // `operated`'s total also moved by what the host wrote into it.
+    void CheckConserved(const std::vector<int64_t>& before, const ObjectId& operated) {
+        const std::vector<int64_t> after = Totals();
+        for (size_t i = 0; i < players_.size(); ++i) {
+            const ObjectId& id = players_[i].id;
+            const int64_t expected = before[i] + books_.Net(id) + (id == operated ? hostWritten_ : 0);
+            if (after[i] == expected) continue;
+            std::fprintf(stderr, "experience not conserved: player %u.%u total %" PRId64
+                         ", expected %" PRId64 " (before %" PRId64 ", reported %" PRId64 ")\n",
+                         id.first, id.second, after[i], expected, before[i], books_.Net(id));
+            std::abort();
+        }
+    }
+
     int32_t Int(const ObjectId& obj, const char* name) { return host_.kernel().HostGet(obj, name).AsInt(); }
 
     refhost::Host& host_;
     LevelSystem& module_;
     std::vector<Tracked> players_;
+    testsupport::ExpConservation books_;
+    bool tableLoaded_ = false;  // the operation reloaded (or tried to) the level table
+    int64_t hostWritten_ = 0;   // what the operation's host write moved "PlayerExp" by
 };
 
 }  // namespace
