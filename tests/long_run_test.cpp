@@ -1,7 +1,7 @@
 // Long run: random experience for random reasons, granted to 10,000
 // players over a random level table through the reference host, with the
-// level invariants checked after every grant and the heap watched for
-// growth. It runs with three level-up scripts: one that does nothing, one
+// level invariants and the conservation of experience checked after every
+// grant and the heap watched for growth. It runs with three level-up scripts: one that does nothing, one
 // that grants more experience and one that takes experience away. Every
 // 5,000 grants the level file is rewritten and reloaded, as a game master
 // would on a live game (one time in four with a MaxLevel that is refused).
@@ -25,6 +25,7 @@
 #include "Utility/VarList.h"
 #include "tests/level_fixture.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/ExpConservation.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -77,7 +78,10 @@ public:
     static constexpr uint64_t kReloadEvery = 5000;
 
     LongRun(LevelWorld& world, std::mt19937& random, RandomResources& resources)
-        : world_(world), random_(random), resources_(resources), maxLevel_(resources.maxLevel) {}
+        : world_(world), random_(random), resources_(resources), maxLevel_(resources.maxLevel) {
+        world_.module.SetExpLedger(&books_);
+    }
+    ~LongRun() { world_.module.SetExpLedger(nullptr); }
 
     void MakePlayers(size_t count) {
         std::uniform_int_distribution<int> percent(0, 99);
@@ -127,8 +131,26 @@ private:
         const int32_t amount = kind(random_) < 90 ? small(random_) : any(random_);
         const int32_t levelBefore = Int(player.id, "Level");
         const int32_t expBefore = Int(player.id, "PlayerExp");
+        const int64_t totalBefore = Total(player);
+        books_.Clear();
         world_.api().AddExp(&world_.kernel(), player.id, amount, reason(random_));
-        return Holds(player, levelBefore, expBefore, amount);
+        return Holds(player, levelBefore, expBefore, amount) && Conserved(player, totalBefore);
+    }
+
+    // Experience is conserved: the player's total (the costs of the levels
+    // below "Level" plus "PlayerExp") moved by exactly what the module
+    // reported entering and leaving it (the grant and the level-up script's,
+    // offsets, top discards, clamp cuts), and nobody else's moved.
+    bool Conserved(const Player& player, int64_t totalBefore) {
+        EXPECT_EQ(Total(player), totalBefore + books_.Net(player.id))
+            << "player " << ObjectToString(player.id) << " at level " << Int(player.id, "Level");
+        EXPECT_TRUE(books_.OnlyFor(player.id));
+        return !::testing::Test::HasFailure();
+    }
+
+    int64_t Total(const Player& player) {
+        return testsupport::ExpConservation::Total(world_.api(), Int(player.id, "Level"),
+                                                   Int(player.id, "PlayerExp"));
     }
 
     // A new level file through "zo_reload_level_table": the answer and the
@@ -188,6 +210,7 @@ private:
     int32_t maxLevel_;
     uint64_t grants_ = 0;
     std::vector<Player> players_;
+    testsupport::ExpConservation books_;
 };
 
 struct LevelUpScript {
