@@ -4,6 +4,7 @@
 
 #include "Utility/VarList.h"
 #include "level/AreaBonus.h"
+#include "level/EntryGuard.h"
 #include "level/LevelGlobals.h"
 #include "level/LevelMessages.h"
 #include "level/LevelSystem.h"
@@ -65,6 +66,11 @@ void AnnounceGrant(IKernel* kernel, const ObjectId& player, int32_t amount, floa
 }  // namespace
 
 bool LevelSystem::AddExp(IKernel* kernel, const ObjectId& player, int32_t amount, ExpReason reason) {
+    return level::Guarded(kernel, "LevelSystem::AddExp", false,
+                          [&] { return GrantExp(kernel, player, amount, reason); });
+}
+
+bool LevelSystem::GrantExp(IKernel* kernel, const ObjectId& player, int32_t amount, ExpReason reason) {
     if (amount < 1 || kernel == nullptr) return false;
     const float mul = Interface().GetExpMul(kernel, player, reason);
     int32_t bonus = level::ComputeAreaBonus(kernel, player, amount, mul);

@@ -1,5 +1,6 @@
 #include "Utility/VarList.h"
 #include "host/ISiblingModules.h"
+#include "level/EntryGuard.h"
 #include "level/LevelGlobals.h"
 #include "level/LevelMessages.h"
 #include "level/LevelSystem.h"
@@ -36,6 +37,11 @@ float AfkFarmingMul(LevelSystem& module, IKernel* kernel, const ObjectId& player
 }  // namespace
 
 float LevelSystem::GetExpMul(IKernel* kernel, const ObjectId& player, ExpReason reason) {
+    return level::Guarded(kernel, "LevelSystem::GetExpMul", 0.0f,
+                          [&] { return ExpMul(kernel, player, reason); });
+}
+
+float LevelSystem::ExpMul(IKernel* kernel, const ObjectId& player, ExpReason reason) {
     if (kernel == nullptr) return 1.0f;
     if (reason != exp_reason::kTask && reason != exp_reason::kUnrestricted && unenthrall_ != nullptr) {
         const int state = unenthrall_->GetUnenthrallState(kernel, player, reason);

@@ -5,6 +5,7 @@
 #include "Utility/KernelWrapper.h"
 #include "Utility/TextConvert.h"
 #include "host/ISiblingModules.h"
+#include "level/EntryGuard.h"
 #include "level/LevelCallbacks.h"
 #include "level/LevelGlobals.h"
 
@@ -37,6 +38,10 @@ bool FindSibling(IKernel* kernel, const char* name, int line, Module*& slot) {
 }  // namespace
 
 bool LevelSystem::Init(IKernel* kernel) {
+    return level::Guarded(kernel, "LevelSystem::Init", false, [&] { return BindAndLoad(kernel); });
+}
+
+bool LevelSystem::BindAndLoad(IKernel* kernel) {
     level::g_levelSystem = this;
     maxLevel_ = 0;
     if (kernel == nullptr) return false;
@@ -54,6 +59,10 @@ bool LevelSystem::Init(IKernel* kernel) {
 }
 
 bool LevelSystem::AfterInit(IKernel* kernel) {
+    return level::Guarded(kernel, "LevelSystem::AfterInit", false, [&] { return Register(kernel); });
+}
+
+bool LevelSystem::Register(IKernel* kernel) {
     if (kernel == nullptr) return true;
     // ORDER: the registrations are made in this order.
     kernel->AddClassCallback("player", "OnCreateClass", level::OnCreateClass, 3);

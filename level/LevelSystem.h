@@ -38,6 +38,7 @@ public:
     uint32_t GetUpgradeExp(int32_t level) override;
 
     // Builds the level table from the level definition file; always true.
+    // Called by Init.
     bool LoadResource(IKernel* kernel);
     // Reads the level definition file again into a new table and puts it in
     // place of the old one only when the file was read and its "MaxLevel"
@@ -97,6 +98,16 @@ private:
     // ILevelSystem operation (AddExp asks GetExpMul, the level check asks
     // GetUpgradeExp): a module object that overrides one answers for all.
     ILevelSystem& Interface() { return *this; }
+
+    // The bodies of Init, AfterInit, AddExp, GetExpMul, ReloadLevelTable and
+    // C_OnExpChanged, which run them through level::Guarded: no exception
+    // leaves the module.
+    bool BindAndLoad(IKernel* kernel);
+    bool Register(IKernel* kernel);
+    bool GrantExp(IKernel* kernel, const ObjectId& player, int32_t amount, ExpReason reason);
+    float ExpMul(IKernel* kernel, const ObjectId& player, ExpReason reason);
+    bool Reload(IKernel* kernel);
+    static int OnExpChanged(IKernel* kernel, const ObjectId& player, const VarValue& old);
 
     // Field order follows the documented layout of the module.
     int32_t maxLevel_ = 0;

@@ -4,6 +4,7 @@
 
 #include "Utility/IniFile.h"
 #include "host/IKernel.h"
+#include "level/EntryGuard.h"
 #include "level/LevelSystem.h"
 #include "module/LevelDefineFile.h"
 
@@ -85,6 +86,12 @@ bool LevelSystem::LoadResource(IKernel* kernel) {
 }
 
 bool LevelSystem::ReloadLevelTable(IKernel* kernel) {
+    // The new table is built aside and swapped in whole: a failure on the
+    // way leaves the one in force.
+    return level::Guarded(kernel, "LevelSystem::ReloadLevelTable", false, [&] { return Reload(kernel); });
+}
+
+bool LevelSystem::Reload(IKernel* kernel) {
     if (kernel == nullptr) return false;
     LevelFileRead read = ReadLevelFile(kernel);
     if (!read.found || read.refused || !read.plainMaxLevel) {

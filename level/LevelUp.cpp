@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Utility/VarList.h"
+#include "level/EntryGuard.h"
 #include "level/LevelGlobals.h"
 #include "level/LevelMessages.h"
 #include "level/LevelSystem.h"
@@ -59,7 +60,8 @@ bool ReadReason(IKernel* kernel, const ObjectId& player, ExpReason& reason) {
 }  // namespace
 
 int32_t LevelSystem::GetLevel(IKernel* kernel, const ObjectId& player) {
-    return kernel != nullptr ? kernel->QueryInt(player, "Level") : 0;
+    return level::Guarded(kernel, "LevelSystem::GetLevel", 0,
+                          [&] { return kernel != nullptr ? kernel->QueryInt(player, "Level") : 0; });
 }
 
 LevelSystem::LevelCheck* LevelSystem::FindLevelCheck(const ObjectId& player) {
@@ -70,6 +72,11 @@ LevelSystem::LevelCheck* LevelSystem::FindLevelCheck(const ObjectId& player) {
 
 int LevelSystem::C_OnExpChanged(IKernel* kernel, const ObjectId& player, const char* /*property*/,
                                 const VarValue& old) {
+    return level::Guarded(kernel, "LevelSystem::C_OnExpChanged", 1,
+                          [&] { return OnExpChanged(kernel, player, old); });
+}
+
+int LevelSystem::OnExpChanged(IKernel* kernel, const ObjectId& player, const VarValue& old) {
     if (kernel == nullptr) return 1;
     const int32_t now = kernel->QueryInt(player, "PlayerExp");
     const int32_t delta = SaturatingAdd(now, -static_cast<int64_t>(old.value.intValue));

@@ -1,4 +1,5 @@
 #include "host/IKernel.h"
+#include "level/EntryGuard.h"
 #include "level/LevelCallbacks.h"
 #include "level/LevelGlobals.h"
 #include "level/LevelSystem.h"
@@ -22,11 +23,16 @@ bool HasNoArguments(IKernel* kernel, IScriptContext* context, const char* fault)
     return false;
 }
 
-}  // namespace
+using ScriptBody = int (*)(IKernel* kernel, IScriptContext* context);
 
-int ScriptAddExp(IScriptContext* context) {
+// A script function: its body with the kernel of its context, guarded.
+int RunScriptFunction(IScriptContext* context, const char* name, ScriptBody body) {
     IKernel* kernel = KernelOf(context);
     if (kernel == nullptr) return 1;
+    return Guarded(kernel, name, 1, [&] { return body(kernel, context); });
+}
+
+int AddExpBody(IKernel* kernel, IScriptContext* context) {
     const char* fault = nullptr;
     if (kernel->GetArgCount(context) != 3)
         fault = "zo_addexp argument number error";
@@ -49,9 +55,7 @@ int ScriptAddExp(IScriptContext* context) {
     return 1;
 }
 
-int ScriptRoleMaxLevel(IScriptContext* context) {
-    IKernel* kernel = KernelOf(context);
-    if (kernel == nullptr) return 1;
+int RoleMaxLevelBody(IKernel* kernel, IScriptContext* context) {
     if (!HasNoArguments(kernel, context, "zo_role_max_level argument number error")) return 1;
     if (g_levelSystem == nullptr) return 1;
     ILevelSystem& module = *g_levelSystem;
@@ -59,9 +63,7 @@ int ScriptRoleMaxLevel(IScriptContext* context) {
     return 1;
 }
 
-int ScriptRoleUpgradeExp(IScriptContext* context) {
-    IKernel* kernel = KernelOf(context);
-    if (kernel == nullptr) return 1;
+int RoleUpgradeExpBody(IKernel* kernel, IScriptContext* context) {
     const char* fault = nullptr;
     if (kernel->GetArgCount(context) != 1)
         fault = "zo_role_upgrade_exp argument number error";
@@ -77,13 +79,29 @@ int ScriptRoleUpgradeExp(IScriptContext* context) {
     return 1;
 }
 
-int ScriptReloadLevelTable(IScriptContext* context) {
-    IKernel* kernel = KernelOf(context);
-    if (kernel == nullptr) return 1;
+int ReloadLevelTableBody(IKernel* kernel, IScriptContext* context) {
     if (!HasNoArguments(kernel, context, "zo_reload_level_table argument number error")) return 1;
     if (g_levelSystem == nullptr) return 1;
     kernel->ReturnBool(context, g_levelSystem->ReloadLevelTable(kernel));
     return 1;
+}
+
+}  // namespace
+
+int ScriptAddExp(IScriptContext* context) {
+    return RunScriptFunction(context, "zo_addexp", AddExpBody);
+}
+
+int ScriptRoleMaxLevel(IScriptContext* context) {
+    return RunScriptFunction(context, "zo_role_max_level", RoleMaxLevelBody);
+}
+
+int ScriptRoleUpgradeExp(IScriptContext* context) {
+    return RunScriptFunction(context, "zo_role_upgrade_exp", RoleUpgradeExpBody);
+}
+
+int ScriptReloadLevelTable(IScriptContext* context) {
+    return RunScriptFunction(context, "zo_reload_level_table", ReloadLevelTableBody);
 }
 
 }  // namespace level

@@ -1,10 +1,15 @@
 #include "module/LevelSystemModuleCreator.h"
 
+#include "level/EntryGuard.h"
 #include "level/LevelSystem.h"
 
 IModule* LevelSystemModuleCreator::Create() {
-    if (module == nullptr) module = new LevelSystem();
-    return module;
+    // No kernel yet: a failure is said on standard error and answered null.
+    IModule* const failed = nullptr;
+    return level::Guarded(nullptr, "LevelSystemModuleCreator::Create", failed, [this] {
+        if (module == nullptr) module = new LevelSystem();
+        return module;
+    });
 }
 
 namespace {

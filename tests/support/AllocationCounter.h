@@ -3,7 +3,7 @@
 // (AllocationCounter.cpp) and counts the calls per thread. One plain increment
 // per call, so a benchmark pays the same for the module and its baseline, and
 // allocations of other threads never blur a measurement. Aligned allocations
-// are not counted.
+// are not counted. An AllocationFailure makes one of them fail on purpose.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,20 @@ public:
 private:
     uint64_t startNew_;
     uint64_t startDelete_;
+};
+
+// Makes the calling thread's n-th allocation (n >= 1) from now on fail once,
+// as an exhausted heap would: operator new throws std::bad_alloc, the
+// nothrow forms answer null. Disarmed when it goes out of scope.
+class AllocationFailure {
+public:
+    explicit AllocationFailure(uint64_t n);
+    ~AllocationFailure();
+    AllocationFailure(const AllocationFailure&) = delete;
+    AllocationFailure& operator=(const AllocationFailure&) = delete;
+
+    // Whether the allocation came and failed.
+    bool Happened() const;
 };
 
 }  // namespace testsupport
