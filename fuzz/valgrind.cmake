@@ -80,3 +80,19 @@ foreach(form readable json)
                    --resources ${PROJECT_SOURCE_DIR}/resources/)
   set_tests_properties(levelhost_memcheck_${form} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# xml_cut_utf8_memcheck: the XML loader on files cut inside a UTF-8
+# character (tests/memcheck/XmlCutUtf8.cpp). TinyXML comes from the system,
+# not built with the sanitizers, so only memcheck sees a read past the text.
+add_executable(memcheck_xml_cut ${PROJECT_SOURCE_DIR}/tests/memcheck/XmlCutUtf8.cpp)
+if(LEVELMODULE_SANITIZE)
+  target_link_libraries(memcheck_xml_cut PRIVATE memcheck_utility)
+  levelmodule_without_sanitizers(memcheck_xml_cut)
+else()
+  target_link_libraries(memcheck_xml_cut PRIVATE utility)
+endif()
+add_test(NAME xml_cut_utf8_memcheck
+         COMMAND ${VALGRIND_EXECUTABLE} --tool=memcheck --quiet --error-exitcode=99
+                 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible
+                 $<TARGET_FILE:memcheck_xml_cut>)
+set_tests_properties(xml_cut_utf8_memcheck PROPERTIES TIMEOUT 120)

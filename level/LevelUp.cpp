@@ -159,10 +159,10 @@ int64_t LevelSystem::RiseTo(IKernel* kernel, const ObjectId& player, int32_t new
     *FindLevelCheck(player) = LevelCheck{player, kOutsideAddExp};
     const int32_t before = kernel->QueryInt(player, "PlayerExp");
     SetPlayerLevel(kernel, player, newLevel, delta, reason);
+    const int64_t moved = static_cast<int64_t>(kernel->QueryInt(player, "PlayerExp")) - before;
     LevelCheck& check = *FindLevelCheck(player);
     // Without nested delivery the grant's reason is still on the player.
     if (ReadReason(kernel, player, check.grantReason)) kernel->RemoveData(player, "AddLevelReason");
-    const int64_t moved = static_cast<int64_t>(kernel->QueryInt(player, "PlayerExp")) - before;
     return check.granted + std::max<int64_t>(0, moved - check.grantWrites);
 }
 
