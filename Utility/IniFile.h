@@ -73,7 +73,9 @@ public:
     // opened or read in full; the reader is then empty.
     bool LoadFromFile();
     // Writes every section ("[name]", its "key=value" lines, an empty line),
-    // CRLF line ends. False when the file cannot be created or written.
+    // CRLF line ends. All or nothing: the file keeps its old content unless
+    // the new one was written, flushed to disk and put in its place whole.
+    // False when the file cannot be created or written.
     bool SaveToFile() const;
     void Clear();
 
@@ -123,7 +125,13 @@ public:
 
     // Edits. AddSection appends even when the name exists. Write* set the
     // first item with the key, appending the section and the item when
-    // missing.
+    // missing. Each refuses, with false and nothing changed, a name, key or
+    // value that SaveToFile could not write so that LoadFromFile reads it
+    // back the same (IniLines.h says which): an empty section name, key or
+    // value; a CR or LF anywhere; blanks (space, tab) at the edges of a key
+    // or value; a key holding "=" or starting with ";" or "//"; a key
+    // starting with "[" whose value ends with "]". An empty value is not a
+    // way to clear an item: DeleteItem removes it.
     bool AddSection(const char* section);
     bool WriteString(const char* section, const char* key, const char* value);
     bool WriteInteger(const char* section, const char* key, int32_t value);

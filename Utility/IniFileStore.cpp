@@ -334,6 +334,7 @@ uint32_t CIniFile::NewSection(uint32_t name, size_t length) {
 bool CIniFile::AddSection(const char* section) {
     const char* name = OrEmpty(section);
     const size_t length = std::strlen(name);
+    if (!IniSectionReadsBack(std::string_view(name, length))) return false;
     const std::string copy(name, length);  // it may point into the block
     NewSection(AppendText(copy.data(), length), length);
     return true;
@@ -381,10 +382,12 @@ void CIniFile::SetValue(Item& item, const std::string& value) {
 }
 
 // Key and value are copied first: they may point into this reader's block,
-// which appending can move.
+// which appending can move. What a save could not give back as it is given
+// is refused before anything changes.
 bool CIniFile::WriteString(const char* section, const char* key, const char* value) {
     const std::string keyText(OrEmpty(key));
     const std::string valueText(OrEmpty(value));
+    if (!IniSectionReadsBack(OrEmpty(section)) || !IniItemReadsBack(keyText, valueText)) return false;
     const uint32_t target = SectionForWrite(section);
     const uint32_t found = FindItemIn(target, keyText.data(), keyText.size());
     if (found != kNone)

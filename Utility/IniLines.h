@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 enum class IniLineKind {
     Header,         // "[name]"
@@ -160,4 +161,29 @@ void ParseIniText(const char* text, size_t size, Visit&& visit) {
         if (line.kind == IniLineKind::Header) inSection = true;
         visit(static_cast<const IniLine&>(line));
     }
+}
+
+// What a writer may put into a file so that this reading gives it back
+// unchanged. A section name is saved as the line "[name]": it reads back when
+// it is not empty and holds no CR or LF. An item is saved as "key=value": it
+// reads back when that line is one item with that very key and value, which
+// rules out a CR or LF anywhere, blanks at the edges of the key or the value,
+// an empty key or value, a key holding "=", and a key that makes the line a
+// comment (";", "//") or, with a value ending in "]", a header.
+inline bool IniSectionReadsBack(std::string_view name) {
+    return !name.empty() && name.find_first_of("\r\n") == std::string_view::npos;
+}
+
+inline bool IniItemReadsBack(std::string_view key, std::string_view value) {
+    using namespace ini_lines_detail;
+    if (key.empty() || value.empty() || key.find_first_of("=\r\n") != std::string_view::npos ||
+        value.find_first_of("\r\n") != std::string_view::npos)
+        return false;
+    if (IsBlank(key.front()) || IsBlank(key.back()) || IsBlank(value.front()) || IsBlank(value.back()))
+        return false;
+    // Classified as the parser does, inside a section: the line starts with
+    // the key and ends with the value, so neither is trimmed.
+    const bool header = key.front() == '[' && value.back() == ']';
+    const bool comment = key.front() == ';' || (key.size() > 1 && key[0] == '/' && key[1] == '/');
+    return !header && !comment;
 }

@@ -109,13 +109,17 @@ const char* CLogFile::GetFileNameAt(const platform::LocalTime& now) {
     return fileName_;
 }
 
+// One write per entry: writers of the same file interleave by whole entries.
+// A write that stops part way (a full disk) has its part cut off again, so a
+// failed append leaves the file as it was.
 bool CLogFile::Append(const std::string& bytes) const {
     const int fd = OpenLogFile(fileName_, O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0) return false;
-    // One write per entry: writers of the same file interleave by whole entries.
-    const bool written = platform::WriteAll(fd, bytes.data(), bytes.size());
+    const size_t written = platform::WriteUntilFailure(fd, bytes.data(), bytes.size());
+    const bool whole = written == bytes.size();
+    if (!whole && written > 0) platform::RemoveTail(fd, written);
     const bool closed = platform::CloseFile(fd);
-    return written && closed;
+    return whole && closed;
 }
 
 bool CLogFile::WriteLine(const char* text) {

@@ -55,7 +55,9 @@ public:
     const char* GetFileNameAt(const platform::LocalTime& now);
 
     // Appends `text` and CR LF. False when the file cannot be opened or the
-    // bytes cannot all be written.
+    // bytes cannot all be written; a failed append leaves the file as it was
+    // (the part of the entry that went out is cut off again), except when
+    // only the close fails, after the whole entry is in.
     bool WriteLine(const char* text);
     // Appends "[YYYY-MM-DD hh:mm:ss mmm] ", `text` and CR LF CR LF; the
     // same results as WriteLine.

@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/FileCalls.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -29,18 +31,21 @@ int ModeFlags(const char* mode) {
     }
 }
 
-// A name beside `target` that no other writer of this process or another
-// uses at the same time.
+// A name in the folder of `target` that no other writer of this process or
+// another uses at the same time. It is short whatever the target's name is,
+// so a target whose name is at the file system's limit can be replaced too.
 std::string TemporaryName(const std::string& target) {
     static std::atomic<unsigned> counter{0};
-    return target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    return folder + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter++);
 }
 
 // Creates a fresh temporary file beside `target`; -1 when it cannot.
 int CreateTemporary(const std::string& target, std::string& name) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         name = TemporaryName(target);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = CurrentFileCalls().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -69,11 +74,12 @@ std::string NativePath(const char* path) {
 }
 
 int OpenRegularFile(const char* path, int flags) {
-    const int fd = ::open(NativePath(path).c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = CurrentFileCalls().open(NativePath(path).c_str(),
+                                           flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     const int status = ::fcntl(fd, F_GETFL);
     if (!IsRegular(fd) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        ::close(fd);
+        CloseFile(fd);
         errno = EINVAL;
         return -1;
     }
@@ -99,23 +105,31 @@ FILE* OpenFile(const char* path, const char* mode) {
     const int fd = OpenRegularFile(path, flags);
     if (fd < 0) return nullptr;
     FILE* file = ::fdopen(fd, mode);
-    if (file == nullptr) ::close(fd);
+    if (file == nullptr) CloseFile(fd);
     return file;
 }
 
-bool WriteAll(int fd, const void* bytes, size_t size) {
+size_t WriteUntilFailure(int fd, const void* bytes, size_t size) {
     const char* data = static_cast<const char*>(bytes);
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
+        const ssize_t n = CurrentFileCalls().write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) return done;
         done += static_cast<size_t>(n);
     }
-    return true;
+    return done;
 }
 
-bool CloseFile(int fd) { return ::close(fd) == 0; }
+bool WriteAll(int fd, const void* bytes, size_t size) { return WriteUntilFailure(fd, bytes, size) == size; }
+
+bool RemoveTail(int fd, size_t size) {
+    const int64_t now = FileSize(fd);
+    if (now < 0 || static_cast<uint64_t>(now) < size) return false;
+    return ::ftruncate(fd, static_cast<off_t>(static_cast<uint64_t>(now) - size)) == 0;
+}
+
+bool CloseFile(int fd) { return CurrentFileCalls().close(fd) == 0; }
 
 int64_t FileSize(int fd) {
     struct stat info {};
@@ -132,10 +146,14 @@ bool ReplaceFile(const char* path, std::string_view bytes) {
     const int fd = CreateTemporary(target, temporary);
     if (fd < 0) return false;
     bool done = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
-                WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+                WriteAll(fd, bytes.data(), bytes.size()) && CurrentFileCalls().fsync(fd) == 0;
     done = CloseFile(fd) && done;
-    done = done && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!done) ::unlink(temporary.c_str());
+    done = done && CurrentFileCalls().rename(temporary.c_str(), target.c_str()) == 0;
+    if (!done) {
+        const int failure = errno;  // the caller's message names it, not unlink's
+        ::unlink(temporary.c_str());
+        errno = failure;
+    }
     return done;
 }
 

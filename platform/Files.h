@@ -7,6 +7,9 @@
 // does not block (a FIFO without a writer would hold the caller in open), and
 // the kind of file is checked on the opened descriptor, so nothing can swap
 // the file between the check and the use.
+//
+// The calls that open, write, flush, close and rename go through FileCalls.h,
+// where tests make them fail.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +41,14 @@ FILE* OpenFile(const char* path, const char* mode);
 // false on the first failure.
 bool WriteAll(int fd, const void* bytes, size_t size);
 
+// The same, answering how many bytes went out before the first failure
+// (`size` when all did).
+size_t WriteUntilFailure(int fd, const void* bytes, size_t size);
+
+// Cuts the last `size` bytes off an open file: the part of an append that
+// did not complete. False when the file is shorter or cannot be cut.
+bool RemoveTail(int fd, size_t size);
+
 // close(2); false when the close reported an error (data may be lost).
 bool CloseFile(int fd);
 
@@ -45,9 +56,11 @@ bool CloseFile(int fd);
 int64_t FileSize(int fd);
 
 // Makes `path` hold exactly `bytes`, or leaves it as it was: the bytes go to
-// a temporary file beside it, which replaces the file only once every write,
-// the flush to disk and the close have succeeded. A file it replaces keeps
-// its permission bits. False when anything failed; no temporary file is left.
+// a temporary file in the same folder (a short name, whatever the length of
+// the target's), which replaces the file only once every write, the flush to
+// disk and the close have succeeded. A file it replaces keeps its permission
+// bits. False when anything failed, with errno telling what; no temporary
+// file is left.
 bool ReplaceFile(const char* path, std::string_view bytes);
 
 // Creates one directory (mode 0777 before umask); true when it exists after.

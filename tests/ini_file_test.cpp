@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "Utility/IniFile.h"
+#include "Utility/IniLines.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -160,10 +163,10 @@ TEST(IniFileReads, ScalarValues) {
     };
     const Case cases[] = {
         {"42", 42, false, 42.0f},
-        {"  -17xyz", -17, false, -17.0f},
+        {"\v -17xyz", -17, false, -17.0f},
         {"+8", 8, false, 8.0f},
         {"abc", 0, false, 0.0f},
-        {"", 0, false, 0.0f},
+        {"-", 0, false, 0.0f},
         {"2147483647", 2147483647, false, 2147483647.0f},
         {"99999999999999999999", INT32_MAX, false, 1e20f},
         {"-2147483649", INT32_MIN, false, -2147483649.0f},
@@ -172,17 +175,17 @@ TEST(IniFileReads, ScalarValues) {
         {"999999999", 999999999, false, 999999999.0f},  // nine digits, the longest without a range check
         {"-1000000000x", -1000000000, false, -1000000000.0f},
         {"000000000000042", 42, false, 42.0f},  // zeros past the ninth digit
-        {"\v\f\r\n\t 7", 7, false, 7.0f},
+        {"\v\f\t 7", 7, false, 7.0f},
         {"1.5e2", 1, false, 150.0f},
         {"3.25abc", 3, false, 3.25f},
         {"TRUE", 0, true, 0.0f},
         {"tRuE", 0, true, 0.0f},
         {"1", 1, false, 1.0f},
-        {"true ", 0, false, 0.0f},
+        {"true\v", 0, false, 0.0f},
     };
     for (const Case& c : cases) {
         CIniFile ini;
-        ini.WriteString("S", "k", c.value);
+        ASSERT_TRUE(ini.WriteString("S", "k", c.value)) << "value: " << c.value;
         EXPECT_EQ(ini.ReadInteger("S", "k", 99), c.integer) << "value: " << c.value;
         EXPECT_EQ(ini.ReadBool("S", "k", !c.boolean), c.boolean) << "value: " << c.value;
         EXPECT_FLOAT_EQ(ini.ReadFloat("S", "k", 99.0f), c.real) << "value: " << c.value;
@@ -398,6 +401,168 @@ TEST_F(IniFileTest, SaveThroughALinkWritesTheFileItNames) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(TempDir::Read(target), "[Old]\r\nkey=new\r\n\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2);
+}
+
+// Fault mended: the temporary file of a save was named after the target
+// with a suffix, so a file whose name had 245 to 255 bytes could never be
+// saved.
+TEST_F(IniFileTest, FilesWithTheLongestNamesCanBeSaved) {
+    for (const size_t length : {244u, 245u, 250u, 255u}) {
+        const std::string path = dir_.Write(std::string(length - 4, 'n') + ".ini", "[Old]\r\nkey=value\r\n\r\n");
+        CIniFile ini(path.c_str());
+        ASSERT_TRUE(ini.LoadFromFile()) << length;
+        ASSERT_TRUE(ini.WriteString("Old", "key", "new"));
+        EXPECT_TRUE(ini.SaveToFile()) << length << " bytes: " << std::strerror(errno);
+        EXPECT_EQ(TempDir::Read(path), "[Old]\r\nkey=new\r\n\r\n") << length;
+        fs::remove(path);
+        EXPECT_TRUE(fs::is_empty(dir_.Path())) << length;
+    }
+}
+
+// Every file call of a save failing in turn: the save answers false and the
+// file holds its old content, or (a close or rename failing after the data
+// is safe) the new one; never a part, never a temporary file left behind.
+TEST_F(IniFileTest, SaveUnderFileFaultsKeepsTheOldContentOrTheNew) {
+    const std::string before = "[Old]\r\nkey=value\r\n\r\n";
+    const std::string path = dir_.Write("faults.ini", before);
+    CIniFile ini(path.c_str());
+    ASSERT_TRUE(ini.LoadFromFile());
+    std::string after = "[Old]\r\nkey=new\r\n\r\n[Big]\r\n";
+    ASSERT_TRUE(ini.WriteString("Old", "key", "new"));
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(ini.WriteInteger("Big", ("key" + std::to_string(i)).c_str(), i));
+        after += "key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    }
+    after += "\r\n";
+    const size_t calls = testsupport::SweepFileFaults(
+        [&] { dir_.Write("faults.ini", before); },
+        [&](size_t failAt, testsupport::FileFaults& faults) {
+            const bool saved = ini.SaveToFile();
+            EXPECT_EQ(saved, !faults.Failed()) << "call " << failAt;
+            const std::string content = TempDir::Read(path);
+            EXPECT_TRUE(content == before || (content == after && !faults.Failed()))
+                << "call " << failAt << ": " << content.size() << " bytes";
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1)
+                << "call " << failAt;
+        });
+    EXPECT_EQ(calls, 5u);  // open, write, fsync, close, rename
+}
+
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (const char c : text) shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
+    return "\"" + shown + "\"";
+}
+
+// True when a file holding only "[section]" and "key=value" reads back as
+// that one section with that one item: the reader itself is the judge.
+bool ReadsBackAsGiven(const std::string& section, const std::string& key, const std::string& value) {
+    const std::string text = "[" + section + "]\r\n" + key + "=" + value + "\r\n";
+    std::vector<std::string> seen;
+    ParseIniText(text.data(), text.size(), [&](const IniLine& line) {
+        if (line.kind == IniLineKind::Header) seen.push_back("[" + std::string(line.name, line.nameLength));
+        if (line.kind == IniLineKind::Item) {
+            seen.push_back("key " + std::string(line.key, line.keyLength));
+            seen.push_back("value " + std::string(line.value, line.valueLength));
+        }
+        if (line.kind != IniLineKind::Header && line.kind != IniLineKind::Item) seen.push_back("ignored");
+    });
+    return seen == std::vector<std::string>{"[" + section, "key " + key, "value " + value};
+}
+
+// Fault mended: WriteString("Player", "name", "bob\r\n[Admin]\r\nlevel=99")
+// answered true, and after a save and a load the file held a section
+// [Admin] with level=99, where the later items of [Player] landed too. A text
+// that a save cannot give back as it was given is now refused: false, and
+// the reader unchanged.
+TEST_F(IniFileTest, WritesThatASaveCouldNotGiveBackAreRefused) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Player", "name", "bob\r\n[Admin]\r\nlevel=99", false},
+        {"Player", "name", "bob\n", false},
+        {"Player", "name", "b\rob", false},
+        {"Player", "na\nme", "bob", false},
+        {"Pla\r\nyer", "name", "bob", false},
+        {"", "name", "bob", false},
+        {"Player", "", "bob", false},
+        {"Player", "name", "", false},  // "name=" is not loaded; DeleteItem removes an item
+        {"Player", "a=b", "c", false},
+        {"Player", ";name", "bob", false},
+        {"Player", "//name", "bob", false},
+        {"Player", "[name", "bob]", false},
+        {"Player", " name", "bob", false},
+        {"Player", "name\t", "bob", false},
+        {"Player", "name", " bob", false},
+        {"Player", "name", "bob\t", false},
+        // Texts that look odd but come back as they are.
+        {"Player", "name", "a = b ; not a comment", true},
+        {"Player", "name", "[Admin]", true},
+        {"Player", "[name", "bob", true},
+        {"Player", "#name", "bob", true},
+        {"Player", "/", "/x", true},
+        {"Player", "n a", "b\tc", true},
+        {"Player", "name", "\v", true},
+        {" Player ", "name", "bob", true},
+        {"[Player]", "name", "bob", true},
+        {"Play=er;", "name", "bob", true},
+    };
+    for (const Case& c : cases) {
+        const std::string where = Shown(c.section) + " " + Shown(c.key) + " " + Shown(c.value);
+        ASSERT_EQ(ReadsBackAsGiven(c.section, c.key, c.value), c.taken) << "the table is wrong: " << where;
+        const std::string path = dir_.Write("round.ini", "[Player]\r\nname=old\r\nnext=kept\r\n\r\n");
+        CIniFile ini(path.c_str());
+        ASSERT_TRUE(ini.LoadFromFile());
+        const std::string was = Dump(ini);
+        EXPECT_EQ(ini.WriteString(c.section, c.key, c.value), c.taken) << where;
+        if (!c.taken) {
+            EXPECT_EQ(Dump(ini), was) << where;
+            continue;
+        }
+        ASSERT_TRUE(ini.SaveToFile());
+        CIniFile reloaded(path.c_str());
+        ASSERT_TRUE(reloaded.LoadFromFile());
+        EXPECT_EQ(Dump(reloaded), Dump(ini)) << where;
+        EXPECT_STREQ(reloaded.ReadString(c.section, c.key), c.value) << where;
+    }
+    CIniFile ini;
+    for (const char* name : {"", "A\nB", "A\r"}) EXPECT_FALSE(ini.AddSection(name)) << Shown(name);
+    EXPECT_EQ(ini.GetSectionCount(), 0u);
+}
+
+// Random texts of the characters that matter to the reader: each write is
+// taken exactly when the reader would give it back, and a save and a load
+// give back everything that was taken.
+TEST_F(IniFileTest, RandomWritesRoundTripOrAreRefused) {
+    const std::string alphabet = "ab =;[]/\t\r\n#";
+    std::mt19937 random(2718);
+    const auto text = [&] {
+        std::string out(random() % 5, ' ');
+        for (char& c : out) c = alphabet[random() % alphabet.size()];
+        return out;
+    };
+    const std::string path = dir_.Path() + "random.ini";
+    for (int round = 0; round < 20; ++round) {
+        CIniFile ini(path.c_str());
+        for (int write = 0; write < 200; ++write) {
+            const std::string section = text(), key = text(), value = text();
+            const std::string where = Shown(section) + " " + Shown(key) + " " + Shown(value);
+            const std::string was = Dump(ini);
+            const bool taken = ini.WriteString(section.c_str(), key.c_str(), value.c_str());
+            ASSERT_EQ(taken, ReadsBackAsGiven(section, key, value)) << where;
+            if (!taken) {
+                ASSERT_EQ(Dump(ini), was) << where;
+            }
+        }
+        ASSERT_TRUE(ini.SaveToFile());
+        CIniFile reloaded(path.c_str());
+        ASSERT_TRUE(reloaded.LoadFromFile());
+        ASSERT_EQ(Dump(reloaded), Dump(ini)) << "round " << round;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/Time.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -227,6 +228,31 @@ TEST_F(LogFileTest, NamesThatAreNotRegularFilesFailAtOnce) {
     char byte;
     EXPECT_LE(::read(reader, &byte, 1), 0);  // nothing reached the pipe
     ::close(reader);
+}
+
+// Fault mended: an append that stopped part way (a full disk) returned
+// false and left the part of the entry that went out. Every failure now
+// leaves the file as it was, unless only the close failed after the whole
+// entry was in; a fully written entry is never reported as failed otherwise.
+TEST_F(LogFileTest, FailedAppendLeavesTheFileAsItWas) {
+    const std::string before = "[2012-03-04 09:05:07 042] earlier\r\n\r\n";
+    const std::string text(1030, 'e');
+    const std::string entry = "[2012-03-04 09:05:07 042] " + text + "\r\n\r\n";
+    const std::string line = text + "\r\n";
+    CLogFile log("app.log");
+    for (const bool stamped : {true, false}) {
+        const std::string after = before + (stamped ? entry : line);
+        const size_t calls = testsupport::SweepFileFaults(
+            [&] { dir_.Write("app.log", before); },
+            [&](size_t failAt, testsupport::FileFaults& faults) {
+                const bool written = stamped ? log.WriteEntry(text.c_str()) : log.WriteLine(text.c_str());
+                const std::string content = Read(Path("app.log"));
+                EXPECT_EQ(written, !faults.Failed()) << "call " << failAt;
+                EXPECT_TRUE(content == before || content == after)
+                    << "call " << failAt << ", stamped " << stamped << ": " << content.size() << " bytes";
+            });
+        EXPECT_EQ(calls, 3u);  // open, write, close
+    }
 }
 
 TEST_F(LogFileTest, FailedWriteIsNotReportedAsSuccess) {

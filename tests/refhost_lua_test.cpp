@@ -15,6 +15,7 @@
 #include "refhost/lib/ScriptEngine.h"
 #include "refhost/lib/Siblings.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -401,8 +402,8 @@ TEST(RefhostLua, ScenarioApiDrivesTheHostAndTheModuleInterface) {
 
 // A scenario chunk that must stop, and a part of the message it must give.
 struct ScenarioMistake {
-    const char* code;
-    const char* message;
+    std::string code;
+    std::string message;
 };
 
 void ExpectEachStopsTheScenario(refhost::Host& host, const std::vector<ScenarioMistake>& cases) {
@@ -482,6 +483,72 @@ TEST(RefhostLua, ScenarioFilesStayInsideTheResourceFolder) {
     EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "../escaped.txt"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "Rule"));
+}
+
+// Faults mended: a NUL cut the name in silence ("ok.txt\0/../../x" wrote
+// ok.txt); a link inside the folder to a missing file outside it was
+// replaced by a plain file; a name too long for the file system was said to
+// lead out of the folder.
+TEST(RefhostLua, ScenarioFileNamesThatCannotBeTakenAsGivenStopTheScenario) {
+    testsupport::TempDir outside;
+    testsupport::TempDir dir;
+    const std::string dangling = dir.Path() + "dangling.txt";
+    std::filesystem::create_symlink(outside.Path() + "missing.txt", dangling);
+    std::filesystem::create_symlink(outside.Path() + "missing", dir.Path() + "gone");
+    refhost::Host host(dir.Path());
+    StubModule module;
+    host.UseModule(&module);
+    ASSERT_TRUE(host.Start()) << host.Error();
+    const std::string longPart(300, 'n');
+    ExpectEachStopsTheScenario(host, {
+        {"host.write_file('ok.txt\\0/../../x', 'x')", "holds a NUL byte (after 'ok.txt')"},
+        {"host.read_file('ok.txt\\0')", "holds a NUL byte"},
+        {"host.write_file('dangling.txt', 'x')", "'dangling.txt' leads out of the resource folder"},
+        {"host.write_file('gone/file.txt', 'x')", "'gone/file.txt' leads out of the resource folder"},
+        {"host.read_file('dangling.txt')", "leads out of the resource folder"},
+        {"host.write_file('" + longPart + "', 'x')", "a part of the file name is 300 bytes long"},
+        {"host.write_file('a/" + longPart + "/b', 'x')", "a part of the file name is 300 bytes long"},
+    });
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "ok.txt"));
+    // A name at the file system's limit is a name like any other.
+    const std::string longest(255, 'm');
+    EXPECT_TRUE(host.RunScenarioText("host.write_file('" + longest + "', 'x')")) << host.Error();
+    EXPECT_EQ(testsupport::TempDir::Read(dir.Path() + longest), "x");
+}
+
+// host.write_file under failing file calls: every failure stops the
+// scenario, and the file holds its old content or the new, never a part.
+TEST(RefhostLua, ScenarioWriteUnderFileFaultsKeepsTheOldContentOrTheNew) {
+    testsupport::TempDir dir;
+    const std::string path = dir.Path() + "Rule/LevelDefine.ini";
+    const std::string before = "[PlayerLevelDefine]\nMaxLevel=3\n";
+    const std::string after = "[PlayerLevelDefine]\nMaxLevel=40\n" + std::string(100, ';') + "\n";
+    refhost::Host host(dir.Path());
+    StubModule module;
+    host.UseModule(&module);
+    ASSERT_TRUE(host.Start()) << host.Error();
+    const std::string scenario = "host.write_file('Rule/LevelDefine.ini', '" +
+                                 std::string("[PlayerLevelDefine]\\nMaxLevel=40\\n") + std::string(100, ';') + "\\n')";
+    const size_t calls = testsupport::SweepFileFaults(
+        [&] { dir.Write("Rule/LevelDefine.ini", before); },
+        [&](size_t failAt, testsupport::FileFaults& faults) {
+            const bool ran = host.RunScenarioText(scenario);
+            const std::string content = testsupport::TempDir::Read(path);
+            if (faults.Failed()) {
+                EXPECT_FALSE(ran) << "call " << failAt;
+                EXPECT_NE(host.Error().find("cannot write 'Rule/LevelDefine.ini'"), std::string::npos)
+                    << host.Error();
+            } else {
+                EXPECT_TRUE(ran) << host.Error();
+            }
+            EXPECT_TRUE(content == before || content == after) << "call " << failAt << ": " << content;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() + "Rule"),
+                                    std::filesystem::directory_iterator()), 1) << "call " << failAt;
+        });
+    EXPECT_GE(calls, 5u);  // open, write, fsync, close, rename
+    EXPECT_EQ(testsupport::TempDir::Read(path), after);
 }
 
 }  // namespace

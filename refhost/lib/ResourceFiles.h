@@ -7,9 +7,11 @@
 
 namespace refhost {
 
-// The full path of `relative` below `folder`, or false with `error` set when
-// the name is empty, absolute, or leads out of the folder (a ".." part, or a
-// link inside the folder that points out of it). '\' counts as '/'.
+// The full path of `relative` below `folder`, with the links on it followed,
+// or false with `error` set when the name is empty, absolute, holds a NUL,
+// has a part too long for a file name, or leads out of the folder (a ".."
+// part, or a link inside the folder that points out of it, whether or not
+// what it points at exists). '\' counts as '/'.
 bool ResolveResourceFile(const std::string& folder, const std::string& relative, std::string& full,
                          std::string& error);
 
