@@ -13,9 +13,11 @@ namespace platform {
 // Reads the text in aligned 16-byte blocks once the first block boundary is
 // reached, like the C library's strlen: an aligned block never reaches into
 // another page, so reading the rest of the block that holds the terminator
-// cannot fault. Those bytes are never used; the address sanitizer is told
-// not to check this function's reads for that reason.
-__attribute__((no_sanitize_address)) size_t WideLength(const char16_t* text, bool& ascii) {
+// cannot fault. Those bytes are never used; the address and thread
+// sanitizers are told not to check this function's reads for that reason
+// (they may belong to a block another thread has freed).
+__attribute__((no_sanitize_address, no_sanitize_thread))
+size_t WideLength(const char16_t* text, bool& ascii) {
     size_t length = 0;
     char16_t bits = 0;
     while ((reinterpret_cast<uintptr_t>(text + length) & 15) != 0) {
