@@ -14,6 +14,12 @@ foreach(step configure build run)
     set(command ${BINARY}/thread_safety_test)
   endif()
   execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  # Kernels with more address randomisation than this sanitizer knows stop
+  # it at start-up; without randomisation it runs.
+  if(step STREQUAL "run" AND output MATCHES "unexpected memory mapping")
+    execute_process(COMMAND setarch -R ${command} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                    ERROR_VARIABLE output)
+  endif()
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "thread sanitizer build, ${step} failed (${result}):\n${output}")
   endif()
