@@ -52,6 +52,26 @@ int32_t IniParseLongInteger(const char* rest, uint32_t magnitude, bool negative)
     return negative ? -static_cast<int32_t>(wide) : static_cast<int32_t>(wide);
 }
 
+IniNumber ReadIniNumber(const char* text) {
+    const int32_t value = IniParseInteger(text);
+    if (text == nullptr) return {value, IniNumberReading::NotNumber};
+    const char* p = text;
+    while (IsIniNumberBlank(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!isDigit(*p)) return {value, IniNumberReading::NotNumber};
+    // The digits' own value, up to one past 32 bits, tells a clamp.
+    int64_t written = 0;
+    for (; isDigit(*p); ++p) written = std::min<int64_t>(written * 10 + (*p - '0'), INT64_C(1) << 32);
+    const bool clamped = (negative ? -written : written) != value;
+    while (IsIniNumberBlank(*p)) ++p;
+    const char* rest = p;
+    while (*p != '\0' && !isDigit(*p)) ++p;
+    if (clamped || *p != '\0') return {value, IniNumberReading::DigitsDropped};
+    return {value, *rest == '\0' ? IniNumberReading::AsWritten : IniNumberReading::RestIgnored};
+}
+
 CIniFile::CIniFile() = default;
 CIniFile::CIniFile(const char* fileName) : fileName_(OrEmpty(fileName)) {}
 CIniFile::~CIniFile() = default;
@@ -77,6 +97,11 @@ bool CIniFile::SaveToFile() const {
 }
 
 size_t CIniFile::GetSectionCount() const { return sections_.size(); }
+
+size_t CIniFile::GetSectionIndex(const char* name, size_t length) const {
+    const uint32_t found = name != nullptr ? FindSection(name, length) : kNone;
+    return found == kNone ? sections_.size() : found;
+}
 
 const char* CIniFile::GetSectionByIndex(size_t section) const {
     return section < sections_.size() ? At(sections_[section].name) : "";

@@ -36,10 +36,15 @@ int32_t IniParseLongInteger(const char* rest, uint32_t magnitude, bool negative)
 // leading white space, an optional sign, decimal digits up to the first other
 // character; 0 when there are no digits; clamped to the signed 32-bit range.
 // Inline: loading a level table reads two numbers per line.
+// The white space an integer may start with: space, tab, LF, VT, FF, CR.
+inline bool IsIniNumberBlank(char c) {
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
+}
+
 inline int32_t IniParseInteger(const char* text) {
     if (text == nullptr) return 0;
     const char* p = text;
-    while (*p == ' ' || static_cast<unsigned char>(*p - '\t') <= '\r' - '\t') ++p;
+    while (IsIniNumberBlank(*p)) ++p;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     // Nine digits always fit 32 bits: no range check per digit.
@@ -52,6 +57,23 @@ inline int32_t IniParseInteger(const char* text) {
     }
     return IniParseLongInteger(p, magnitude, negative);
 }
+
+// How a text reads under IniParseInteger, next to how it is written.
+enum class IniNumberReading {
+    AsWritten,      // blanks, an optional sign, digits, blanks: the number they write
+    RestIgnored,    // digits, then a rest without a digit that is ignored ("12x")
+    DigitsDropped,  // digits are thrown away: the rest holds one ("1,120", "1e4",
+                    // "12 000"), or the number lies beyond 32 bits and is clamped
+    NotNumber,      // no digits at the start: reads as 0
+};
+
+struct IniNumber {
+    int32_t value;  // IniParseInteger(text)
+    IniNumberReading reading;
+};
+
+// Reads the C string `text` (null reads as no number).
+IniNumber ReadIniNumber(const char* text);
 
 class CIniFile {
 public:
@@ -72,6 +94,10 @@ public:
     // Replaces the content with the file's. False when the file cannot be
     // opened or read in full; the reader is then empty.
     bool LoadFromFile();
+    // Replaces the content with `size` bytes of text, read as a file's
+    // would be (the bytes are copied). False when the text is 4 GiB or more;
+    // the reader is then empty.
+    bool LoadFromText(const char* text, size_t size);
     // Writes every section ("[name]", its "key=value" lines, an empty line),
     // CRLF line ends. All or nothing: the file keeps its old content unless
     // the new one was written, flushed to disk and put in its place whole.
@@ -82,6 +108,10 @@ public:
     // Walking by index. Indexes are 0-based; out of range gives "" / 0 /
     // false rather than touching memory that is not there.
     size_t GetSectionCount() const;
+    // The index of the section that a header "[name]" opens or reopens
+    // (names equal ignoring ASCII case are one section); GetSectionCount()
+    // when there is none.
+    size_t GetSectionIndex(const char* name, size_t length) const;
     const char* GetSectionByIndex(size_t section) const;
     size_t GetItemCount(size_t section) const;
     bool GetItemByIndex(size_t section, size_t item, const char*& key, const char*& value) const;
@@ -188,6 +218,8 @@ private:
     void ReserveText(size_t size);
     void CompactText();
     bool ReadFile();
+    // Builds the entries from the text block's first textSize_ bytes.
+    void LoadText();
     template <size_t N>
     bool ReadFloats(const char* section, const char* key, float (&out)[N]) const;
 

@@ -281,6 +281,22 @@ bool CIniFile::LoadFromFile() {
         Clear();
         return false;
     }
+    LoadText();
+    return true;
+}
+
+bool CIniFile::LoadFromText(const char* text, size_t size) {
+    Clear();
+    if (size > kLargestText) return false;
+    ReserveText(size + 1);
+    if (size != 0) std::memcpy(text_.get(), text, size);
+    text_[size] = '\0';
+    textSize_ = size;
+    LoadText();
+    return true;
+}
+
+void CIniFile::LoadText() {
     const Counts counts = CountEntries(text_.get(), textSize_);
     items_.reserve(counts.items);
     sections_.reserve(counts.sections);
@@ -290,7 +306,6 @@ bool CIniFile::LoadFromFile() {
     loader.Finish();
     // The NUL of the last string may be the byte after the file's.
     ++textSize_;
-    return true;
 }
 
 // The platform opens only regular files: a directory or a pipe has no size

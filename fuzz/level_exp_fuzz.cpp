@@ -89,8 +89,16 @@ MaxLevelText SpellMaxLevel(int32_t maxLevel, uint8_t spelling) {
     }
 }
 
-std::string LevelFile(fuzz::FuzzInput& in, int32_t maxLevel, const std::string& maxLevelText) {
-    std::string text = "[PlayerLevelDefine]\nMaxLevel=" + maxLevelText + "\n[PlayerLevelUpgradeExp]\n";
+// A level file, and its first stop (a level 2..maxLevel costing 0 or less,
+// or without an entry past the 64th), 0 when none.
+struct LevelText {
+    std::string text;
+    int32_t firstStop = 0;
+};
+
+LevelText LevelFile(fuzz::FuzzInput& in, int32_t maxLevel, const std::string& maxLevelText) {
+    LevelText file;
+    file.text = "[PlayerLevelDefine]\nMaxLevel=" + maxLevelText + "\n[PlayerLevelUpgradeExp]\n";
     const int32_t listed = maxLevel < 64 ? maxLevel : 64;
     for (int32_t level = 2; level <= listed; ++level) {
         const uint8_t kind = in.Byte();
@@ -98,9 +106,18 @@ std::string LevelFile(fuzz::FuzzInput& in, int32_t maxLevel, const std::string& 
         if (kind == 0xFF) value = -static_cast<int64_t>(in.Byte());
         if (kind == 0xFE) value = 2147483647;
         if (kind == 0xFD) value = 900000000 + value * 100000;  // near 10^9
-        text += std::to_string(level) + "=" + std::to_string(value) + "\n";
+        if (value <= 0 && file.firstStop == 0) file.firstStop = level;
+        file.text += std::to_string(level) + "=" + std::to_string(value) + "\n";
     }
-    return text;
+    if (file.firstStop == 0 && maxLevel > listed) file.firstStop = listed + 1;
+    return file;
+}
+
+// The highest level a player of level 1 reaches on the table E[0..maxLevel].
+int32_t HighestReachable(const std::vector<uint32_t>& table, int32_t maxLevel) {
+    for (int32_t level = 2; level <= maxLevel; ++level)
+        if (static_cast<int32_t>(table[static_cast<size_t>(level)]) <= 0) return level - 1;
+    return maxLevel > 1 ? maxLevel : 1;
 }
 
 struct Tracked {
@@ -195,20 +212,28 @@ private:
         }
     }
 
-    // A new level file of any shape, then "zo_reload_level_table": true and
-    // the new table exactly when MaxLevel is an integer as written and a
-    // table size, else the old one.
+    // A new level file of any shape, then "zo_reload_level_table", forced or
+    // not: true and the new table exactly when MaxLevel is a table size and,
+    // unless forced, an integer as written with no stop at or below the
+    // highest level the old table lets players reach; else the old one.
     void ReloadTable(fuzz::FuzzInput& in) {
         const int32_t maxLevel = DecodeMaxLevel(in.Byte());
         const MaxLevelText spelled = SpellMaxLevel(maxLevel, in.Byte());
-        const std::string file = LevelFile(in, maxLevel, spelled.text);
-        fuzz::Scratch().Write("Rule/LevelDefine.ini", file);
+        // Forced only as written: a misspelled MaxLevel would then read as
+        // another number than the one drawn.
+        const bool force = in.Byte() % 4 == 0 && spelled.plain;
+        const LevelText file = LevelFile(in, maxLevel, spelled.text);
+        fuzz::Scratch().Write("Rule/LevelDefine.ini", file.text);
         const int32_t oldMaxLevel = module_.GetMaxLevel();
         tableLoaded_ = true;
+        const int32_t reached = HighestReachable(module_.LevelTable(), oldMaxLevel);
         CVarList args;
+        if (force) args.AddInt(1);
         CVarList results;
         if (!host_.kernel().CallFunction("zo_reload_level_table", args, &results)) std::abort();
-        const bool usable = spelled.plain && maxLevel >= -1 && maxLevel <= 10000000;
+        const bool freezes = file.firstStop != 0 && file.firstStop <= reached;
+        const bool usable =
+            maxLevel >= -1 && maxLevel <= 10000000 && (force || (spelled.plain && !freezes));
         if (results.GetCount() != 1 || results.IntVal(0) != (usable ? 1 : 0)) std::abort();
         if (module_.GetMaxLevel() != (usable ? maxLevel : oldMaxLevel)) std::abort();
         Unsettle();

@@ -30,7 +30,7 @@ int ScriptAddExp(IScriptContext* context);
 int ScriptRoleMaxLevel(IScriptContext* context);
 // "zo_role_upgrade_exp" (level) -> int.
 int ScriptRoleUpgradeExp(IScriptContext* context);
-// "zo_reload_level_table" () -> bool: LevelSystem::ReloadLevelTable.
+// "zo_reload_level_table" ([force]) -> bool: LevelSystem::ReloadLevelTable.
 int ScriptReloadLevelTable(IScriptContext* context);
 
 }  // namespace level

@@ -41,13 +41,16 @@ public:
     // Called by Init.
     bool LoadResource(IKernel* kernel);
     // Reads the level definition file again into a new table and puts it in
-    // place of the old one only when the file was read and its "MaxLevel"
-    // accepted (an integer as written, within the limits); otherwise keeps the old table, says why in one Echo line and
-    // answers false. Players keep their "Level"; each one's
-    // "PlayerUpgradeExp" follows the new table at the next handled change of
-    // "PlayerExp", which also raises the level if the experience now covers
-    // the cost.
-    bool ReloadLevelTable(IKernel* kernel);
+    // place of the old one only when the file was read, its "MaxLevel" lies
+    // within the limits and the reload's rules (ReloadRules.h: a plain
+    // MaxLevel, a file the module reads as meant, no new stop below the
+    // level players reach today) let it in; `force` overrides those rules
+    // and says so in an Echo line. Otherwise keeps the old table, says why
+    // in one Echo line and answers false. Players keep their "Level"; each
+    // one's "PlayerUpgradeExp" follows the new table at the next handled
+    // change of "PlayerExp", which also raises the level if the experience
+    // now covers the cost.
+    bool ReloadLevelTable(IKernel* kernel, bool force = false);
 
     // Read-only view of the table, E[0..M].
     const std::vector<uint32_t>& LevelTable() const { return levelTable_; }
@@ -106,7 +109,7 @@ private:
     bool Register(IKernel* kernel);
     bool GrantExp(IKernel* kernel, const ObjectId& player, int32_t amount, ExpReason reason);
     float ExpMul(IKernel* kernel, const ObjectId& player, ExpReason reason);
-    bool Reload(IKernel* kernel);
+    bool Reload(IKernel* kernel, bool force);
     static int OnExpChanged(IKernel* kernel, const ObjectId& player, const VarValue& old);
 
     // Field order follows the documented layout of the module.

@@ -80,9 +80,20 @@ int RoleUpgradeExpBody(IKernel* kernel, IScriptContext* context) {
 }
 
 int ReloadLevelTableBody(IKernel* kernel, IScriptContext* context) {
-    if (!HasNoArguments(kernel, context, "zo_reload_level_table argument number error")) return 1;
+    // One optional argument, true (or a non-zero int) to force the reload.
+    const char* fault = nullptr;
+    const int count = kernel->GetArgCount(context);
+    if (count > 1)
+        fault = "zo_reload_level_table argument number error";
+    else if (count == 1 && !kernel->IsArgInt(context, 1))
+        fault = "zo_reload_level_table argument 1 not bool";
+    if (fault != nullptr) {
+        kernel->ScriptError(context, fault);
+        return 1;
+    }
     if (g_levelSystem == nullptr) return 1;
-    kernel->ReturnBool(context, g_levelSystem->ReloadLevelTable(kernel));
+    const bool force = count == 1 && kernel->ArgInt(context, 1) != 0;
+    kernel->ReturnBool(context, g_levelSystem->ReloadLevelTable(kernel, force));
     return 1;
 }
 

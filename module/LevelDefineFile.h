@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace level_define {
 
@@ -29,22 +28,6 @@ constexpr int32_t kLargestMaxLevel = 10000000;
 
 constexpr bool IsUsableMaxLevel(int32_t maxLevel) {
     return maxLevel >= kLowestMaxLevel && maxLevel <= kLargestMaxLevel;
-}
-
-// A MaxLevel text a reload on a live game takes: an optional sign and
-// digits, blanks around them allowed. Start-up keeps the INI reader's rule
-// (the leading digits, or 0), but a reload must not shrink a live curve to
-// nothing because of a typo such as "O60".
-constexpr bool IsPlainInteger(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    size_t i = 0;
-    while (i < text.size() && blank(text[i])) ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const size_t digitsFrom = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i == digitsFrom) return false;
-    while (i < text.size() && blank(text[i])) ++i;
-    return i == text.size();
 }
 
 }  // namespace level_define

@@ -1,6 +1,7 @@
 // Reloading the level table on a live game ("zo_reload_level_table"): a clean
-// read replaces the table, a missing file or a refused MaxLevel keeps it, and
-// players already online follow the new table at their next change.
+// read replaces the table; a missing file, a refused MaxLevel or a file that
+// would freeze players keeps it unless forced; players already online follow
+// the new table at their next change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,9 +70,9 @@ TEST(LevelReload, CleanReadReplacesTheTable) {
     EXPECT_EQ(results.IntVal(1), 9);
 
     // A signed integer is a plain one.
-    live.dir.Write(kLevelFile, "[PlayerLevelDefine]\nMaxLevel=+3\n[PlayerLevelUpgradeExp]\n3=6\n");
+    live.dir.Write(kLevelFile, "[PlayerLevelDefine]\nMaxLevel=+3\n[PlayerLevelUpgradeExp]\n2=5\n3=6\n");
     EXPECT_EQ(live.Reload(), "1");
-    EXPECT_EQ(live.Costs(), (std::vector<uint32_t>{0, 6}));
+    EXPECT_EQ(live.Costs(), (std::vector<uint32_t>{5, 6}));
 }
 
 TEST(LevelReload, MissingFileOrRefusedMaxLevelKeepsTheOldTable) {
@@ -86,7 +87,7 @@ TEST(LevelReload, MissingFileOrRefusedMaxLevelKeepsTheOldTable) {
          "MaxLevel -2 refused"},
         {"MaxLevel too large", "[PlayerLevelDefine]\nMaxLevel=10000001\n", "MaxLevel 10000001 refused"},
         {"MaxLevel beyond 32 bits", "[PlayerLevelDefine]\nMaxLevel=99999999999\n",
-         "MaxLevel 2147483647 refused"},
+         "MaxLevel 99999999999 refused"},
         // Start-up reads these as 0 and 60; live, 0 would cut every player's
         // experience at the next grant.
         {"MaxLevel with a letter O", "[PlayerLevelDefine]\nMaxLevel=O60\n[PlayerLevelUpgradeExp]\n2=1\n",
@@ -114,14 +115,105 @@ TEST(LevelReload, MissingFileOrRefusedMaxLevelKeepsTheOldTable) {
 }
 
 TEST(LevelReload, ArgumentsAreRefused) {
+    struct Case {
+        const char* call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"return zo_reload_level_table(true, true)", "zo_reload_level_table argument number error"},
+        {"return zo_reload_level_table('yes')", "zo_reload_level_table argument 1 not bool"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        ReloadWorld live;
+        CVarList results;
+        ASSERT_TRUE(live.world.kernel().RunLua(c.call, &results));
+        EXPECT_EQ(results.GetCount(), 0u);
+        EXPECT_EQ(live.world.transcript().Texts(EventKind::ScriptError), std::vector<std::string>{c.error});
+    }
+}
+
+// The curve in force reaches level 10. A new file that players could freeze
+// on is refused with its place; one that only lowers MaxLevel, or stops above
+// level 10, is taken.
+TEST(LevelReload, FilesThatWouldFreezePlayersAreRefused) {
+    const std::string head = "[PlayerLevelDefine]\nMaxLevel=10\n[PlayerLevelUpgradeExp]\n";
+    const std::string full = "2=1\n3=1\n4=1\n5=1\n6=1\n7=1\n8=1\n9=1\n10=1\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string echo;  // after "<path>:"; "" when taken
+    };
+    const Case cases[] = {
+        {"UTF-16", std::string("\xFF\xFE[\0P\0", 6) + "\n",
+         "1: the file is saved as UTF-16 (it starts with a byte order mark): the module reads no line "
+         "of it; save it as UTF-8 without BOM or ASCII"},
+        {"UTF-32", std::string("\xFF\xFE\0\0[\0\0\0", 8),
+         "1: the file is saved as UTF-32 (it starts with a byte order mark): the module reads no line "
+         "of it; save it as UTF-8 without BOM or ASCII"},
+        {"NUL bytes", head + std::string("2\0=1\n", 5),
+         "4: the file holds NUL bytes (UTF-16 or UTF-32 text?): the module reads no line past them as "
+         "written; save it as UTF-8 without BOM or ASCII"},
+        {"empty file", "",
+         "0: no section is spelled exactly [PlayerLevelUpgradeExp] (letter case included): every "
+         "level would cost 0 and no player would rise"},
+        {"header typo", "[PlayerLevelDefine]\nMaxLevel=10\n[PlayerLevelUpgradeEXP]\n" + full,
+         "0: no section is spelled exactly [PlayerLevelUpgradeExp] (letter case included): every "
+         "level would cost 0 and no player would rise"},
+        {"no level entry", head + "11=5\nx=1\n",
+         "3: [PlayerLevelUpgradeExp] lists no level from 1 to MaxLevel 10: every level would cost 0 "
+         "and no player would rise"},
+        {"a level costing 0", head + "2=1\n3=1\n4=1\n5=1\n6=0\n7=1\n8=1\n9=1\n10=1\n",
+         "8: level 6 costs 0: players of level 5 would stop there, below level 10 that they reach on "
+         "the table in force"},
+        {"a negative cost", head + full + "3=-4\n",
+         "13: level 3 costs -4: players of level 2 would stop there, below level 10 that they reach on "
+         "the table in force"},
+        {"a level without entry", head + "2=1\n3=1\n4=1\n5=1\n6=1\n8=1\n9=1\n10=1\n",
+         "8: level 7 has no entry: players of level 6 would stop there, below level 10 that they reach "
+         "on the table in force"},
+        {"MaxLevel lowered", "[PlayerLevelDefine]\nMaxLevel=5\n[PlayerLevelUpgradeExp]\n" + full, ""},
+        {"a stop above the level reached today",
+         "[PlayerLevelDefine]\nMaxLevel=12\n[PlayerLevelUpgradeExp]\n" + full, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReloadWorld live;
+        live.dir.Write(kLevelFile, c.file);
+        const std::string path = live.dir.Path() + "Rule\\LevelDefine.ini";
+        if (c.echo.empty()) {
+            EXPECT_EQ(live.Reload(), "1");
+            EXPECT_EQ(live.world.transcript().Texts(EventKind::Echo), std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(live.Reload(), "0");
+        EXPECT_EQ(live.Costs(), kTestCosts);
+        EXPECT_EQ(live.world.transcript().Texts(EventKind::Echo),
+                  std::vector<std::string>{"[Error]LevelSystem::ReloadLevelTable: " + path + ":" + c.echo +
+                                           "; the level table is kept"});
+    }
+}
+
+// A forced reload takes what the rules refuse and says so; on the curve it
+// puts in force (players reach level 5), a later stop at level 8 is no
+// freeze and is taken unforced.
+TEST(LevelReload, ForcedReloadTakesARefusedFile) {
     ReloadWorld live;
-    CVarList args;
-    args.AddInt(1);
+    const std::string path = live.dir.Path() + "Rule\\LevelDefine.ini";
+    live.dir.Write(kLevelFile, "[PlayerLevelDefine]\nMaxLevel=10\n[PlayerLevelUpgradeExp]\n2=1\n3=1\n4=1\n5=1\n6=0\n");
     CVarList results;
-    ASSERT_TRUE(live.world.kernel().CallFunction("zo_reload_level_table", args, &results));
-    EXPECT_EQ(results.GetCount(), 0u);
-    EXPECT_EQ(live.world.transcript().Texts(EventKind::ScriptError),
-              std::vector<std::string>{"zo_reload_level_table argument number error"});
+    ASSERT_TRUE(live.world.kernel().RunLua("return zo_reload_level_table(true)", &results));
+    EXPECT_EQ(Value::FromList(results, 0).ToText(), "1");
+    EXPECT_EQ(live.Costs(), (std::vector<uint32_t>{1, 1, 1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(live.world.transcript().Texts(EventKind::Echo),
+              std::vector<std::string>{"[Warning]LevelSystem::ReloadLevelTable: forced: " + path +
+                                       ":8: level 6 costs 0: players of level 5 would stop there, below "
+                                       "level 10 that they reach on the table in force; the new level "
+                                       "table is in force"});
+
+    live.dir.Write(kLevelFile, "[PlayerLevelDefine]\nMaxLevel=10\n[PlayerLevelUpgradeExp]\n2=1\n3=1\n4=1\n5=1\n6=1\n7=1\n");
+    EXPECT_EQ(live.Reload(), "1");
+    EXPECT_EQ(live.world.api().GetUpgradeExp(6), 1u);
 }
 
 // Players keep their level through a reload; at their next grant the level
@@ -141,13 +233,13 @@ TEST(LevelReload, PlayersFollowTheNewTableAtTheirNextGrant) {
     };
     const Case cases[] = {
         {"a cheaper level is bought at the next grant",
-         "[PlayerLevelDefine]\nMaxLevel=10\n[PlayerLevelUpgradeExp]\n6=50\n7=1000\n", 5, 90, 6, 41,
+         "[PlayerLevelDefine]\nMaxLevel=10\n[PlayerLevelUpgradeExp]\n2=1\n3=1\n4=1\n5=1\n6=50\n7=1000\n8=1\n9=1\n10=1\n", 5, 90, 6, 41,
          1000, {"175,1,1", "50,5,6,1,1"}},
         {"a dearer level is further away",
-         "[PlayerLevelDefine]\nMaxLevel=10\n[PlayerLevelUpgradeExp]\n6=5000\n", 5, 90, 5, 91, 5000,
+         "[PlayerLevelDefine]\nMaxLevel=10\n[PlayerLevelUpgradeExp]\n2=1\n3=1\n4=1\n5=1\n6=5000\n7=1\n8=1\n9=1\n10=1\n", 5, 90, 5, 91, 5000,
          {"175,1,1"}},
         {"above the new top the grant is discarded",
-         "[PlayerLevelDefine]\nMaxLevel=4\n[PlayerLevelUpgradeExp]\n2=1\n", 7, 90, 7, 0, 0,
+         "[PlayerLevelDefine]\nMaxLevel=4\n[PlayerLevelUpgradeExp]\n2=1\n3=1\n4=1\n", 7, 90, 7, 0, 0,
          {"175,1,1"}},
     };
     for (const bool nested : {true, false}) {

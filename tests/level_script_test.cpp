@@ -48,7 +48,8 @@ TEST(LevelScript, FunctionsCheckTheirArgumentsInOrder) {
         {"zo_role_upgrade_exp", {f}, "zo_role_upgrade_exp argument 1 not int", {}},
         {"zo_role_upgrade_exp", {p}, "zo_role_upgrade_exp argument 1 not int", {}},
         {"zo_reload_level_table", {}, "", {"1"}},
-        {"zo_reload_level_table", {i}, "zo_reload_level_table argument number error", {}},
+        {"zo_reload_level_table", {i, i}, "zo_reload_level_table argument number error", {}},
+        {"zo_reload_level_table", {s}, "zo_reload_level_table argument 1 not bool", {}},
     };
     for (const ScriptCase& c : cases) {
         LevelWorld world;

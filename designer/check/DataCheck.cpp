@@ -107,6 +107,8 @@ private:
 std::vector<DataFinding> CheckWithModule(const std::string& module, const std::string& directory,
                                          const LevelDefineCheck& levels, size_t& scripts) {
     const StartedModule started = StartModuleOn(module, directory);
+    // The level file's own findings say why the module is not run on it.
+    if (started.levelFileRefused) return {};
     if (!started.Started()) {
         return {DataFinding(module, 0, "module-failed",
                             "the module cannot be run on these files: " + started.error)};

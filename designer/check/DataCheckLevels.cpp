@@ -436,7 +436,8 @@ void LevelDefineChecker::ReportDefineItem(int number, const std::string& key, co
 void LevelDefineChecker::ReportMaxLevelValue(int line, const std::string& text, int32_t value) {
     const NumberText number = ReadNumber(text);
     const char* const reloadRefuses = "; a reload on a live game refuses it and keeps the level table";
-    const std::string reload = level_define::IsPlainInteger(text) ? "" : reloadRefuses;
+    const std::string reload =
+        ReadIniNumber(text.c_str()).reading == IniNumberReading::AsWritten ? "" : reloadRefuses;
     if (number.reading == Reading::NotNumber) {
         Add(line, "maxlevel-not-number",
             "MaxLevel " + QuoteForMessage(text) + " is not a number: it reads as 0 at start-up" + reload);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "Utility/IniFile.h"
 #include "designer/shared/StartModule.h"
 #include "module/LevelDefineFile.h"
 #include "platform/Files.h"
@@ -59,11 +58,6 @@ LevelCurve ReadLevelCurve(ILevelSystem& levels) {
 
 std::string LevelDefinePath(const std::string& resources) {
     return platform::WithTrailingSlash(resources) + level_define::kFile;
-}
-
-bool LevelDefineReadable(const std::string& resources) {
-    CIniFile reader(LevelDefinePath(resources).c_str());
-    return reader.LoadFromFile();
 }
 
 CurveLoad LoadLevelCurve(const std::string& modulePath, const std::string& resources,

@@ -44,9 +44,6 @@ LevelCurve ReadLevelCurve(ILevelSystem& levels);
 // The level definition file under `resources` (a directory; a trailing '/'
 // is optional), composed as the module composes it ("...Rule\LevelDefine.ini").
 std::string LevelDefinePath(const std::string& resources);
-// Whether the module's INI reader can load that file. When it cannot, the
-// module falls back to defaults that are no curve of the designer's.
-bool LevelDefineReadable(const std::string& resources);
 
 enum class CurveLoad { Loaded, NoFile, ModuleFailed };
 // Starts the module library `modulePath` on `resources` (StartModuleOn) and

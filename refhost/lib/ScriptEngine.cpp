@@ -90,9 +90,12 @@ public:
         return ScriptEngine::ToValue(L_, index);
     }
     // An int argument is a Lua integer within 32 bits: a larger one would
-    // reach the module cut to its low bits.
+    // reach the module cut to its low bits. A boolean is the int 1 or 0, as
+    // Arg reads it ("zo_reload_level_table(true)").
     bool ArgIsInt(int index) const override {
-        if (index < 1 || index > count_ || !lua_isinteger(L_, index)) return false;
+        if (index < 1 || index > count_) return false;
+        if (lua_isboolean(L_, index)) return true;
+        if (!lua_isinteger(L_, index)) return false;
         const lua_Integer value = lua_tointeger(L_, index);
         return value >= INT32_MIN && value <= INT32_MAX;
     }
