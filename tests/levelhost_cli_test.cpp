@@ -384,4 +384,39 @@ TEST(LevelhostCli, CommandsShareTheExitStatuses) {
     EXPECT_EQ(check.status, 2);
 }
 
+// A level file the module would read as a curve of stops stops every tool
+// that plays the curve, with one line naming the file, the line and why.
+TEST(LevelhostCli, ALevelFileReadOtherwiseThanMeantStopsEveryTool) {
+    const std::string source = std::string(testpaths::kSourceDir) + "/resources/";
+    const std::string pace = source + "Pace/DefaultPace.ini";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string cause;
+    } cases[] = {
+        {"UTF-16", std::string("\xFF\xFE[\0P\0", 6), ":1: the file is saved as UTF-16"},
+        {"empty", "", ": no section is spelled exactly [PlayerLevelUpgradeExp]"},
+        {"header typo", "[PlayerLevelDefine]\nMaxLevel=60\n[PlayerLevelUpgradeEXP]\n2=100\n",
+         ": no section is spelled exactly [PlayerLevelUpgradeExp]"},
+        {"no level", "[PlayerLevelDefine]\nMaxLevel=60\n[PlayerLevelUpgradeExp]\n61=100\n",
+         ":3: [PlayerLevelUpgradeExp] lists no level from 1 to MaxLevel 60"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        for (const char* file : {"Struct/LevelSystem.xml", "Player/Player.lua", "FarmAFK/FarmAFKC_CalcConsume.lua"})
+            dir.Write(file, testsupport::TempDir::Read(source + file));
+        dir.Write("Rule/LevelDefine.ini", c.file);
+        const std::string at = dir.Path() + "Rule/LevelDefine.ini" + c.cause;
+        const std::string curve = "levelhost curve: " + at, paced = "levelhost pace: " + at,
+                          impact = "levelhost impact: " + at;
+        const testsupport::LevelhostFailure failures[] = {
+            {{"curve", "--resources", dir.Path()}, 1, curve.c_str()},
+            {{"pace", "--resources", dir.Path(), pace}, 1, paced.c_str()},
+            {{"impact", source, dir.Path()}, 1, impact.c_str()},
+        };
+        for (const auto& failure : failures) EXPECT_EQ(testsupport::CheckLevelhostFailure(failure), "");
+    }
+}
+
 }  // namespace
