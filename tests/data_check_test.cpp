@@ -108,6 +108,62 @@ TEST(DataCheck, ReportsEachProblemOfTheLevelFileOnItsLine) {
     }
 }
 
+// A number the module reads otherwise than written: digits thrown away are
+// an error, a rest without digits a warning; a misread MaxLevel is an error
+// and the levels it drops are one finding; a repeated line is a warning when
+// it repeats the value, an error when it changes it.
+TEST(DataCheck, SeverityFollowsWhatTheMisreadingCosts) {
+    const std::string head = "[PlayerLevelDefine]\nMaxLevel=3\n[PlayerLevelUpgradeExp]\n";
+    std::string sixty = "[PlayerLevelDefine]\nMaxLevel=6O\n[PlayerLevelUpgradeExp]\n";
+    for (int level = 2; level <= 60; ++level) sixty += std::to_string(level) + "=" + std::to_string(level * 10) + "\n";
+    using refhost::Severity;
+    const struct {
+        const char* name;
+        std::string file;
+        int line;
+        const char* code;
+        Severity severity;
+        const char* text;
+    } cases[] = {
+        {"thousands separator", head + "2=1,120\n3=2000\n", 4, "value-digits-dropped", Severity::Error,
+         "experience \"1,120\" for level 2 reads as 1: digits are thrown away"},
+        {"exponent", head + "2=10\n3=1e4\n", 5, "value-digits-dropped", Severity::Error, "reads as 1:"},
+        {"blank inside", head + "2=10\n3=12 000\n", 5, "value-digits-dropped", Severity::Error, "reads as 12:"},
+        {"beyond 32 bits", head + "2=10\n3=99999999999\n", 5, "value-digits-dropped", Severity::Error,
+         "reads as 2147483647:"},
+        {"a rest without digits", head + "2=10\n3=400 ; cheap\n", 5, "value-reads-as", Severity::Warning,
+         "reads as 400"},
+        {"a level with digits dropped", head + "2=10\n3,0=20\n", 5, "level-digits-dropped", Severity::Error,
+         "level \"3,0\" reads as level 3: digits are thrown away"},
+        {"MaxLevel in hex", "[PlayerLevelDefine]\nMaxLevel=0x3C\n[PlayerLevelUpgradeExp]\n2=10\n", 2,
+         "maxlevel-reads-as", Severity::Error, "MaxLevel \"0x3C\" reads as 0"},
+        {"MaxLevel with a letter O", sixty, 2, "maxlevel-reads-as", Severity::Error, "reads as 6"},
+        {"levels above a misread MaxLevel", sixty, 9, "level-out-of-range", Severity::Error,
+         "levels 7..60 (lines 9..62) are above MaxLevel 6, which \"6O\" at line 2 reads as"},
+        {"a line repeated", head + "2=10\n3=20\n3=20\n", 5, "level-duplicate", Severity::Warning,
+         "level 3 is listed again at line 6 with the same value"},
+        {"a level given another value", head + "2=10\n3=20\n3=30\n", 5, "level-repeated", Severity::Error,
+         "level 3 is listed again at line 6;"},
+        {"MaxLevel repeated", "[PlayerLevelDefine]\nMaxLevel=2\nMaxLevel=2\n[PlayerLevelUpgradeExp]\n2=1\n", 3,
+         "maxlevel-duplicate", Severity::Warning, "MaxLevel is set again to the same value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write("Rule/LevelDefine.ini", c.file);
+        const auto check = refhost::CheckLevelDefine(dir.Path() + "Rule/LevelDefine.ini");
+        size_t found = 0;
+        for (const DataFinding& f : check.findings) {
+            if (f.code != c.code) continue;
+            ++found;
+            EXPECT_EQ(f.line, c.line);
+            EXPECT_EQ(f.severity, c.severity);
+            EXPECT_NE(f.message.find(c.text), std::string::npos) << f.message;
+        }
+        EXPECT_EQ(found, 1u) << Describe(check.findings);
+    }
+}
+
 // Findings reach the sink as they are made, in the order of their lines
 // (the whole file's first), so `check` can print them without keeping them:
 // the findings about the whole curve wait for their line.
@@ -208,7 +264,7 @@ TEST(DataCheck, CommandLineExitStatuses) {
         {"check --resources " + broken, 1,
          "Rule/LevelDefine.ini:20: error: level 6 is listed again"},
         {"check --resources " + broken, 1, "Rule/LevelDefine.ini:26: warning: level 11 costs 550"},
-        {"check --resources " + broken, 1, "2 files, 41 findings (28 errors, 13 warnings)\n"},
+        {"check --resources " + broken, 1, "2 files, 41 findings (29 errors, 12 warnings)\n"},
         {"check --json --resources=" + broken, 1,
          "{\"file\":\"" + CheckData("broken") + "/Rule/LevelDefine.ini\",\"line\":2,"
          "\"code\":\"ignored-line\",\"severity\":\"error\",\"accepted\":false,"
@@ -335,7 +391,8 @@ TEST(DataCheck, NamesEncodingsItCannotRead) {
             EXPECT_NE(check.findings[0].message.find(c.inMessage), std::string::npos) << c.name;
         }
     }
-    // Through the command: one finding, not one per line.
+    // Through the command: one finding, not one per line; the module is not
+    // run on a level file it cannot read (its scripts are not counted).
     const Resources utf16({{"Rule/LevelDefine.ini", cases[0].bytes}});
     const Outcome outcome = RunLevelhost("check " + utf16.Arg());
     EXPECT_EQ(outcome.status, 1);
@@ -343,7 +400,7 @@ TEST(DataCheck, NamesEncodingsItCannotRead) {
                                "editors call \"Unicode\"), two bytes per character"),
               std::string::npos)
         << outcome.out;
-    EXPECT_NE(outcome.out.find("4 files, 1 finding (1 error, 0 warnings)\n"), std::string::npos)
+    EXPECT_NE(outcome.out.find("2 files, 1 finding (1 error, 0 warnings)\n"), std::string::npos)
         << outcome.out;
 
     TempDir dir;

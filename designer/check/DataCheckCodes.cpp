@@ -21,7 +21,7 @@ constexpr CodeInfo kCodes[] = {
     {"encoding-utf32", E},       {"encoding-unknown", W},    {"ignored-line", E},
     {"bom-hides-header", E},     {"header-case", W},         {"header-merged", E},
     {"unknown-section", W},      {"unknown-key", W},         {"maxlevel-missing", W},
-    {"maxlevel-repeated", E},    {"maxlevel-not-number", E}, {"maxlevel-reads-as", W},
+    {"maxlevel-repeated", E},    {"maxlevel-not-number", E}, {"maxlevel-reads-as", E},
     {"maxlevel-refused", E},     {"maxlevel-absurd", W},     {"no-upgrade-section", E},
     {"level-not-number", E},     {"level-reads-as", W},      {"level-out-of-range", E},
     {"level-repeated", E},       {"value-not-number", E},    {"value-reads-as", W},
@@ -32,7 +32,8 @@ constexpr CodeInfo kCodes[] = {
     {"column-beyond-cols", E},   {"required-missing", E},    {"required-type", E},
     {"module-differs", E},       {"module-failed", E},       {"script-missing", W},
     {"script-no-function", W},   {"script-error", E},        {"script-not-float", W},
-    {"accept-unused", W},        {"accept-bad-line", W},
+    {"accept-unused", W},        {"accept-bad-line", W},     {"level-digits-dropped", E},
+    {"value-digits-dropped", E}, {"level-duplicate", W},     {"maxlevel-duplicate", W},
 };
 
 const CodeInfo* Find(const std::string& code) {

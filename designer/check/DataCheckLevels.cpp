@@ -42,31 +42,10 @@ bool IsUpgradeName(const std::string& name) {
 
 std::string Number(int64_t value) { return std::to_string(value); }
 
-// How a text reads under IniParseInteger: exactly as written, as another
-// number (junk after the digits, or clamped to 32 bits), or as no number.
-enum class Reading { Exact, Other, NotNumber };
+// How a text reads under the INI reader's integer rule.
+IniNumber ReadNumber(const std::string& text) { return ReadIniNumber(text.c_str()); }
 
-struct NumberText {
-    int32_t value;
-    Reading reading;
-};
-
-NumberText ReadNumber(const std::string& text) {
-    const int32_t value = IniParseInteger(text.c_str());
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    const size_t signAt = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t digits = i;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    if (digits == i) return {value, Reading::NotNumber};
-    if (signAt != 0 || digits != text.size()) return {value, Reading::Other};
-    size_t first = i;
-    while (first + 1 < digits && text[first] == '0') ++first;
-    std::string canonical = text.substr(first, digits - first);
-    if (text[signAt] == '-' && canonical != "0") canonical.insert(0, "-");
-    return {value, canonical == Number(value) ? Reading::Exact : Reading::Other};
-}
+bool IsMisread(IniNumberReading reading) { return reading != IniNumberReading::AsWritten; }
 
 // A section as the reader merges them: names equal ignoring case are one,
 // spelled as first written. The name stays in the file's bytes.
@@ -151,8 +130,9 @@ private:
     }
 
     void Upgrade(const IniLine& line) {
-        const NumberText key = ReadNumber(std::string(line.key, line.keyLength));
-        if (key.reading == Reading::NotNumber || key.value < 1 || key.value > kLargestMaxLevel) return;
+        const IniNumber key = ReadNumber(std::string(line.key, line.keyLength));
+        if (key.reading == IniNumberReading::NotNumber || key.value < 1 || key.value > kLargestMaxLevel)
+            return;
         const size_t level = static_cast<size_t>(key.value);
         if (level >= map_.winnerLine.size()) {
             map_.winnerLine.resize(level + 1, 0);
@@ -210,6 +190,7 @@ private:
     }
 
     void ReadMaxLevel();
+    void ReportLevelsAboveMisreadMaxLevel();
     void ReadUpgradeLevels();
     void ReportMissingLevels();
     void ReportFallingCurve();
@@ -233,6 +214,7 @@ private:
     std::vector<DataFinding> whole_;  // by line
     size_t nextWhole_ = 0;
     int32_t maxLevel_ = kDefaultMaxLevel;
+    bool maxLevelMisread_ = false;  // its levels above are one finding
     bool byteOrderMark_ = false;
     bool headerHidden_ = false;  // a byte-order mark hides the first header
     uint32_t current_ = kNone;   // second pass: the section of the line
@@ -250,13 +232,36 @@ void LevelDefineChecker::ReadMaxLevel() {
     // A refused value counts as a missing key: 100, the levels still read.
     maxLevel_ = level_define::IsUsableMaxLevel(read) ? read : kDefaultMaxLevel;
     result_.maxLevel = maxLevel_;
+    maxLevelMisread_ = found && IsMisread(ReadNumber(map_.maxLevelText).reading);
+    if (maxLevelMisread_) ReportLevelsAboveMisreadMaxLevel();
+}
+
+// Every level above a misread MaxLevel is dropped for that one cause: one
+// finding names the range of levels and lines, at the first of them.
+void LevelDefineChecker::ReportLevelsAboveMisreadMaxLevel() {
+    int32_t lowest = 0, highest = 0;
+    int firstLine = 0, lastLine = 0;
+    for (size_t level = static_cast<size_t>(std::max(maxLevel_, 0)) + 1; level < map_.winnerLine.size(); ++level) {
+        const int line = map_.winnerLine[level];
+        if (line == 0) continue;
+        if (lowest == 0) lowest = static_cast<int32_t>(level);
+        highest = static_cast<int32_t>(level);
+        firstLine = firstLine == 0 ? line : std::min(firstLine, line);
+        lastLine = std::max(lastLine, line);
+    }
+    if (lowest == 0) return;
+    AddWhole(firstLine, "level-out-of-range",
+             "levels " + Number(lowest) + ".." + Number(highest) + " (lines " + Number(firstLine) + ".." +
+                 Number(lastLine) + ") are above MaxLevel " + Number(maxLevel_) + ", which " +
+                 QuoteForMessage(map_.maxLevelText) + " at line " + Number(map_.maxLevelLine) +
+                 " reads as: the module ignores them; write MaxLevel as digits");
 }
 
 void LevelDefineChecker::ReadUpgradeLevels() {
     if (map_.upgradeSection == kNone) {
         AddWhole(0, "no-upgrade-section",
                  "no section is spelled exactly [PlayerLevelUpgradeExp]: every level costs 0, so no "
-                 "player rises above level 1");
+                 "player rises above level 1; a reload on a live game refuses it");
         return;
     }
     const size_t last = std::min(map_.winnerLine.size(), static_cast<size_t>(std::max(maxLevel_, 0)) + 1);
@@ -278,6 +283,12 @@ void LevelDefineChecker::ReportMissingLevels() {
             AddWhole(line, "level-missing",
                      "levels " + Number(from) + ".." + Number(to) + " have no entry" + stop);
     };
+    if (result_.levels.empty() && maxLevel_ >= 2) {
+        AddWhole(map_.sections[map_.upgradeSection].firstLine, "level-missing",
+                 "[PlayerLevelUpgradeExp] lists no level from 1 to " + Number(maxLevel_) +
+                     ": players stop at level 1; a reload on a live game refuses it");
+        return;
+    }
     int32_t below = 1;
     for (const auto& [level, value] : result_.levels) {
         if (level > below + 1) report(below + 1, level - 1);
@@ -425,8 +436,10 @@ void LevelDefineChecker::ReportDefineItem(int number, const std::string& key, co
         Add(number, "unknown-key",
             "key " + QuoteForMessage(key) + " in [PlayerLevelDefine] is not read; only MaxLevel is");
     } else if (number != map_.maxLevelLine) {
-        Add(number, "maxlevel-repeated",
-            "MaxLevel is set again; the first one (line " + Number(map_.maxLevelLine) +
+        const bool same = ReadNumber(value).value == ReadNumber(map_.maxLevelText).value;
+        Add(number, same ? "maxlevel-duplicate" : "maxlevel-repeated",
+            "MaxLevel is set again" + std::string(same ? " to the same value" : "") +
+                "; the first one (line " + Number(map_.maxLevelLine) +
                 ") is used and this line is ignored");
     } else {
         ReportMaxLevelValue(number, value, IniParseInteger(value.c_str()));
@@ -434,14 +447,13 @@ void LevelDefineChecker::ReportDefineItem(int number, const std::string& key, co
 }
 
 void LevelDefineChecker::ReportMaxLevelValue(int line, const std::string& text, int32_t value) {
-    const NumberText number = ReadNumber(text);
+    const IniNumber number = ReadNumber(text);
     const char* const reloadRefuses = "; a reload on a live game refuses it and keeps the level table";
-    const std::string reload =
-        ReadIniNumber(text.c_str()).reading == IniNumberReading::AsWritten ? "" : reloadRefuses;
-    if (number.reading == Reading::NotNumber) {
+    const std::string reload = IsMisread(number.reading) ? reloadRefuses : "";
+    if (number.reading == IniNumberReading::NotNumber) {
         Add(line, "maxlevel-not-number",
             "MaxLevel " + QuoteForMessage(text) + " is not a number: it reads as 0 at start-up" + reload);
-    } else if (number.reading == Reading::Other) {
+    } else if (IsMisread(number.reading)) {
         Add(line, "maxlevel-reads-as",
             "MaxLevel " + QuoteForMessage(text) + " reads as " + Number(value) + reload);
     }
@@ -465,15 +477,19 @@ void LevelDefineChecker::ReportMaxLevelValue(int line, const std::string& text, 
 // its level, its value, or for an earlier one, that it loses.
 void LevelDefineChecker::ReportUpgradeItem(int number, const std::string& keyText,
                                            const std::string& value) {
-    const NumberText key = ReadNumber(keyText);
+    const IniNumber key = ReadNumber(keyText);
     const std::string shown = QuoteForMessage(keyText);
-    if (key.reading == Reading::NotNumber) {
+    if (key.reading == IniNumberReading::NotNumber) {
         Add(number, "level-not-number", "level " + shown + " is not a number: the line is ignored");
         return;
     }
-    if (key.reading == Reading::Other)
+    if (key.reading == IniNumberReading::RestIgnored)
         Add(number, "level-reads-as", "level " + shown + " reads as level " + Number(key.value));
+    if (key.reading == IniNumberReading::DigitsDropped)
+        Add(number, "level-digits-dropped",
+            "level " + shown + " reads as level " + Number(key.value) + ": digits are thrown away");
     if (key.value < 1 || key.value > maxLevel_) {
+        if (maxLevelMisread_ && key.value > maxLevel_) return;  // one finding for all
         Add(number, "level-out-of-range",
             "level " + Number(key.value) + " is outside 1.." + Number(maxLevel_) +
                 " (MaxLevel): the line is ignored");
@@ -481,24 +497,28 @@ void LevelDefineChecker::ReportUpgradeItem(int number, const std::string& keyTex
     }
     const int winner = map_.LineOfLevel(key.value);
     if (winner != number) {
-        Add(number, "level-repeated",
+        const bool same = ReadNumber(value).value == map_.winnerValue[static_cast<size_t>(key.value)];
+        Add(number, same ? "level-duplicate" : "level-repeated",
             "level " + Number(key.value) + " is listed again at line " + Number(winner) +
-                "; the last one wins, so this line is ignored");
+                (same ? " with the same value" : "") + "; the last one wins, so this line is ignored");
     } else if (key.value >= 2) {
         ReportValue(key.value, number, value);
     }
 }
 
 void LevelDefineChecker::ReportValue(int32_t level, int line, const std::string& text) {
-    const NumberText value = ReadNumber(text);
+    const IniNumber value = ReadNumber(text);
     const std::string stop = "players stop at level " + Number(level - 1);
     const std::string what = "experience " + QuoteForMessage(text) + " for level " + Number(level);
-    if (value.reading == Reading::NotNumber) {
+    if (value.reading == IniNumberReading::NotNumber) {
         Add(line, "value-not-number", what + " is not a number: it reads as 0, so " + stop);
         return;
     }
-    if (value.reading == Reading::Other)
+    if (value.reading == IniNumberReading::RestIgnored)
         Add(line, "value-reads-as", what + " reads as " + Number(value.value));
+    if (value.reading == IniNumberReading::DigitsDropped)
+        Add(line, "value-digits-dropped",
+            what + " reads as " + Number(value.value) + ": digits are thrown away");
     if (value.value == 0) {
         Add(line, "value-zero", "level " + Number(level) + " costs 0 experience: " + stop);
     } else if (value.value < 0) {
