@@ -104,8 +104,6 @@ TEST(Pace, TheRunEndsWhereTheModuleStopsThePlayer) {
          kKills, PaceEnd::Stop, 3, 2, 5.0},
         {"negative cost", "[PlayerLevelDefine]\nMaxLevel=6\n[PlayerLevelUpgradeExp]\n2=250\n3=-1\n",
          kKills, PaceEnd::Stop, 2, 1, 2.5},
-        {"no range", kLinear,
-         "[Levels 1-2]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\n", PaceEnd::NoRange, 3, 2, 5.0},
         // Anti-addiction state 3 cuts NPC experience to nothing.
         {"no progress", kLinear, std::string(kKills) + "[Multipliers]\nAntiAddiction=3\n",
          PaceEnd::NoProgress, 1, 0, 1.0},
@@ -133,13 +131,42 @@ TEST(Pace, EndTextTellsTheLevelAndTimeTheRunEndedAt) {
         // The module never lowers a level: a start above MaxLevel stays there.
         {"start above the top", std::string(kKills) + "[Pace]\nStartLevel=9\n",
          "the player starts at level 9, above the top level 5, and gains no level"},
-        // Level 2 comes at 2.5 hours; the run notices the missing range when
-        // it plans the fourth hour.
-        {"no range", "[Levels 1-1]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\n",
-         "the pace file gives no pace for level 2, reached after 2.50 hours (the run ends after 3.00 hours)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Fixture(kLinear, c.pace).Run().EndText(), c.text) << c.name;
+}
+
+// A level from the start to the module's MaxLevel that no range covers is
+// a typo in the pace file: named before anything is played, as bad input.
+TEST(Pace, ALevelWithoutARangeStopsTheRunBeforeItStarts) {
+    const std::string pace = "ExpPerHour=100\nNpcShare=100\nNpcGrant=10\n";
+    const struct {
+        const char* name;
+        std::string file;
+        const char* error;  // after "<path>: "; "" when the run plays
+    } cases[] = {
+        {"a gap between ranges", "[Levels 1-2]\n" + pace + "[Levels 4+]\n" + pace,
+         "no [Levels a-b] range covers level 3 (below [Levels 4+])"},
+        {"ranges ending below MaxLevel", "[Levels 1-2]\n" + pace,
+         "no [Levels a-b] range covers levels 3..5 (MaxLevel 5)"},
+        {"a gap below the start level", "[Pace]\nStartLevel=3\n[Levels 1-1]\n" + pace + "[Levels 3+]\n" + pace, ""},
+        {"ranges reaching MaxLevel", "[Levels 1-5]\n" + pace, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fixture fixture(kLinear, c.file);
+        refhost::PacePlan plan;
+        std::string error;
+        ASSERT_TRUE(refhost::LoadPaceFile(fixture.PacePath(), plan, error)) << error;
+        PaceResult result;
+        bool badInput = false;
+        const bool played =
+            refhost::SimulatePace(testpaths::kModuleLibrary, fixture.dir.Path(), plan, result, error, &badInput);
+        EXPECT_EQ(played, *c.error == '\0') << error;
+        if (*c.error == '\0') continue;
+        EXPECT_EQ(error, fixture.PacePath() + ": " + c.error);
+        EXPECT_TRUE(badInput);
+    }
 }
 
 // The table's last line: the end and the grants made, counted once and in

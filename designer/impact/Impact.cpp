@@ -164,6 +164,8 @@ int RunOnFolder(const std::string& module, const std::string& folder, const Pace
     curve.notes = started.notes;
     if (players != nullptr && !RunPlayersOn(*started.host, *players, onPlayers, error)) return kExitFailure;
     if (plan == nullptr) return -1;
+    error = PaceRangeGap(*plan, curve.maxLevel);
+    if (!error.empty()) return kExitUsage;
     pace.notes = started.notes;
     return PlayPace(*started.host, *plan, pace, error) ? -1 : kExitFailure;
 }

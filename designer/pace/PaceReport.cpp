@@ -36,9 +36,9 @@ ExitStatus RunPaceArgs(const CommandArgs& args, const CommandOutput& output) {
     PacePlan plan;
     if (!LoadPaceFile(args.plain[0], plan, error)) return output.Fail(error, kExitUsage);
     PaceResult result;
-    bool missingFile = false;
-    if (!SimulatePace(args.Module(), args.Resources(), plan, result, error, &missingFile))
-        return output.Fail(error, missingFile ? kExitUsage : kExitFailure);
+    bool badInput = false;
+    if (!SimulatePace(args.Module(), args.Resources(), plan, result, error, &badInput))
+        return output.Fail(error, badInput ? kExitUsage : kExitFailure);
     const std::string svgPath = args.Value("--svg");
     chart::ChartFile chart;
     if (!chart.Open(svgPath)) return CannotWrite(svgPath, err);

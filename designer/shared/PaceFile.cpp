@@ -14,6 +14,7 @@
 #include "Utility/IniFile.h"
 #include "Utility/IniLines.h"
 #include "Utility/TextBasics.h"
+#include "designer/shared/LevelCurve.h"
 #include "designer/shared/QuotedText.h"
 #include "platform/Files.h"
 
@@ -289,8 +290,25 @@ const PaceRange* PacePlan::RangeOf(int32_t level) const {
     return nullptr;
 }
 
+std::string PaceRangeGap(const PacePlan& plan, int32_t maxLevel) {
+    const auto uncovered = [&plan](int64_t from, int64_t to, const std::string& where) {
+        return plan.file + ": no [Levels a-b] range covers level" + (from == to ? " " : "s ") +
+               LevelRange(static_cast<int32_t>(from), static_cast<int32_t>(to)) + " (" + where + ")";
+    };
+    int64_t level = plan.startLevel;  // the first level not yet covered
+    for (const PaceRange& range : plan.ranges) {
+        if (level > maxLevel) return "";
+        if (range.to < level) continue;
+        if (range.from > level)
+            return uncovered(level, std::min<int64_t>(range.from - 1, maxLevel), "below [" + range.section + "]");
+        level = static_cast<int64_t>(range.to) + 1;
+    }
+    return level > maxLevel ? "" : uncovered(level, maxLevel, "MaxLevel " + std::to_string(maxLevel));
+}
+
 bool LoadPaceFile(const std::string& path, PacePlan& plan, std::string& error) {
     plan = PacePlan{};
+    plan.file = path;
     std::string bytes;
     CIniFile ini(path.c_str());
     if (!platform::ReadWholeFile(path.c_str(), bytes) || !ini.LoadFromFile()) {

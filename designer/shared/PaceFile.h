@@ -68,6 +68,7 @@ struct PaceMultipliers {
 };
 
 struct PacePlan {
+    std::string file;  // the pace file, for messages
     int32_t startLevel = 1;
     double maxHours = 10000.0;
     PaceMultipliers multipliers;
@@ -81,5 +82,11 @@ struct PacePlan {
 // 1-9] NpcShare: \"7O\" is not a number") when the file cannot be read or a
 // value is wrong.
 bool LoadPaceFile(const std::string& path, PacePlan& plan, std::string& error);
+
+// The first run of levels from the start level to `maxLevel` (the module's)
+// that no range covers, as an error line naming it ("PACE.ini: no [Levels
+// a-b] range covers levels 10..14"); "" when every level has a pace. A gap
+// is a typo in a range, found before anything is played.
+std::string PaceRangeGap(const PacePlan& plan, int32_t maxLevel);
 
 }  // namespace refhost

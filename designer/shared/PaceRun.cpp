@@ -225,12 +225,17 @@ bool PlayPace(Host& host, const PacePlan& plan, PaceResult& result, std::string&
 }
 
 bool SimulatePace(const std::string& modulePath, const std::string& resources,
-                  const PacePlan& plan, PaceResult& result, std::string& error, bool* missingFile) {
+                  const PacePlan& plan, PaceResult& result, std::string& error, bool* badInput) {
     result = PaceResult{};
     const StartedModule started = StartModuleOn(modulePath, resources);
-    if (missingFile != nullptr) *missingFile = started.status == kExitUsage;
+    if (badInput != nullptr) *badInput = started.status == kExitUsage;
     if (!started.Started()) {
         error = started.error;
+        return false;
+    }
+    error = PaceRangeGap(plan, started.host->LevelSystem()->GetMaxLevel());
+    if (!error.empty()) {
+        if (badInput != nullptr) *badInput = true;
         return false;
     }
     result.notes = started.notes;

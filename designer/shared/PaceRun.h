@@ -65,10 +65,12 @@ struct PaceResult {
 bool PlayPace(Host& host, const PacePlan& plan, PaceResult& result, std::string& error);
 
 // Starts `modulePath` on `resources` (StartModuleOn) and plays the plan.
-// False with `error` set when the level file is refused or the module fails
-// to load or start; `missingFile` then tells which.
+// False with `error` set when the level file is refused, the module fails
+// to load or start, or the plan leaves a level without a pace
+// (PaceRangeGap); `badInput` tells the missing level file and the gap (the
+// command line's inputs) from the rest.
 bool SimulatePace(const std::string& modulePath, const std::string& resources,
                   const PacePlan& plan, PaceResult& result, std::string& error,
-                  bool* missingFile = nullptr);
+                  bool* badInput = nullptr);
 
 }  // namespace refhost
