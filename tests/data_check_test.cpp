@@ -202,6 +202,42 @@ TEST(DataCheck, ItsLevelTableIsTheModules) {
     }
 }
 
+// The same over a few hundred random level files built from the fragments
+// that matter to the table: header spellings, MaxLevel and numbers written
+// every way the reader reads otherwise than written.
+TEST(DataCheck, ItsLevelTableIsTheModulesOnRandomFiles) {
+    const std::vector<std::string> headers = {
+        "[PlayerLevelDefine]", "[playerleveldefine]", "[PlayerLevelUpgradeExp]",
+        "[playerLevelUpgradeExp]", "[PLAYERLEVELUPGRADEEXP]", "[ PlayerLevelUpgradeExp ]", "[Other]"};
+    const std::vector<std::string> numbers = {"3", "5", "05", "+4", "-1", "0", "5x", "O6", "0x3C", "1,120",
+                                              "1e4", "12 000", "abc", "99999999999", " 7", "2147483648"};
+    const std::vector<std::string> others = {"; comment", "// comment", "x", "=5", "5=", "\xEF\xBB\xBF", ""};
+    std::mt19937 random(20261213);
+    const auto pick = [&random](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    TempDir dir;
+    for (int file = 0; file < 300; ++file) {
+        std::string text;
+        for (int line = static_cast<int>(random() % 16); line > 0; --line) {
+            switch (random() % 5) {
+            case 0: text += pick(headers); break;
+            case 1: text += (random() % 2 ? "MaxLevel=" : "maxlevel=") + pick(numbers); break;
+            case 2: text += pick(others); break;
+            default: text += pick(numbers) + "=" + pick(numbers);
+            }
+            text += random() % 4 ? "\n" : "\r\n";
+        }
+        const std::string path = dir.Write("Rule/LevelDefine.ini", text);
+        const refhost::LevelDefineCheck check = refhost::CheckLevelDefine(path);
+        refhost::Kernel kernel(dir.Path());
+        LevelSystem module;
+        module.LoadResource(&kernel);
+        ASSERT_EQ(check.maxLevel, module.GetMaxLevel()) << text;
+        std::vector<uint32_t> expected(module.LevelTable().size(), 0);
+        for (const auto& [level, cost] : check.levels) expected.at(level) = static_cast<uint32_t>(cost);
+        ASSERT_EQ(expected, module.LevelTable()) << text;
+    }
+}
+
 TEST(DataCheck, ReportsEachProblemOfTheSchemaOnItsLine) {
     Expected noObject = {{0, "no-object"}};
     noObject.insert(noObject.end(), 9, {0, "required-missing"});

@@ -15,7 +15,7 @@
 
 #include "Utility/IniFile.h"
 #include "Utility/IniLines.h"
-#include "Utility/IniNames.h"
+#include "Utility/LevelFileRules.h"
 #include "Utility/TextBasics.h"
 #include "designer/check/DataCheck.h"
 #include "module/LevelDefineFile.h"
@@ -32,7 +32,7 @@ using level_define::kUpgradeSection;
 // The module accepts more, but a curve this long is almost surely a typo
 // (a digit too many), and each level costs the server memory.
 constexpr int32_t kLargestSensibleMaxLevel = 100000;
-constexpr uint32_t kNone = IniNameIndex::kNone;
+constexpr uint32_t kNone = UINT32_MAX;
 
 
 // The level table finds its section with strcmp on the reader's C string.
@@ -47,21 +47,21 @@ IniNumber ReadNumber(const std::string& text) { return ReadIniNumber(text.c_str(
 
 bool IsMisread(IniNumberReading reading) { return reading != IniNumberReading::AsWritten; }
 
-// A section as the reader merges them: names equal ignoring case are one,
-// spelled as first written. The name stays in the file's bytes.
-struct FileSection {
-    size_t name;  // offset of the first spelling
-    uint32_t nameLength;
-    int firstLine;
-};
-
-// What the first pass learns.
+// What the first pass learns. The sections are the INI reader's own (the
+// file loaded into it), so headers merge as the module's reader merges them.
 struct FileMap {
-    explicit FileMap(const std::string& bytes) : bytes(bytes) {}
+    explicit FileMap(const std::string& bytes) : bytes(bytes) {
+        ini.LoadFromText(bytes.data(), bytes.size());
+        firstLine.assign(ini.GetSectionCount(), 0);
+        defineSection = Found(ini.GetSectionIndex(kDefineSection, std::strlen(kDefineSection)));
+        const size_t upgrade = ini.GetSectionIndex(kUpgradeSection, std::strlen(kUpgradeSection));
+        if (upgrade < ini.GetSectionCount() && IsUpgradeName(ini.GetSectionByIndex(upgrade)))
+            upgradeSection = static_cast<uint32_t>(upgrade);
+    }
 
     const std::string& bytes;
-    std::vector<FileSection> sections;
-    IniNameIndex index;
+    CIniFile ini;
+    std::vector<int> firstLine;            // by section: the line of its first header
     std::vector<uint32_t> headerSections;  // the section of each header line, in order
     uint32_t defineSection = kNone;
     uint32_t upgradeSection = kNone;
@@ -72,33 +72,15 @@ struct FileMap {
     std::vector<int> winnerLine;
     std::vector<int32_t> winnerValue;
 
-    std::string Name(uint32_t section) const {
-        return bytes.substr(sections[section].name, sections[section].nameLength);
+    uint32_t Found(size_t section) const {
+        return section < ini.GetSectionCount() ? static_cast<uint32_t>(section) : kNone;
     }
+    std::string Name(uint32_t section) const { return ini.GetSectionByIndex(section); }
 
     // The section a header line opens or reopens.
     uint32_t Open(const IniLine& line) {
-        const uint64_t hash = IniNameHash(line.name, line.nameLength);
-        uint32_t found = index.Find(hash, [&](uint32_t section) {
-            const FileSection& known = sections[section];
-            return known.nameLength == line.nameLength &&
-                   IniNamesEqual(bytes.data() + known.name, line.name, line.nameLength);
-        });
-        if (found == kNone) {
-            found = static_cast<uint32_t>(sections.size());
-            sections.push_back(FileSection{static_cast<size_t>(line.name - bytes.data()),
-                                           static_cast<uint32_t>(line.nameLength),
-                                           static_cast<int>(line.number)});
-            index.Insert(hash, found, [this](uint32_t s) {
-                return IniNameHash(bytes.data() + sections[s].name, sections[s].nameLength);
-            });
-            if (line.nameLength == std::strlen(kDefineSection) ||
-                line.nameLength == std::strlen(kUpgradeSection)) {
-                const std::string name(line.name, line.nameLength);
-                if (EqualsIgnoreAsciiCase(name, kDefineSection)) defineSection = found;
-                if (IsUpgradeName(name)) upgradeSection = found;
-            }
-        }
+        const uint32_t found = Found(ini.GetSectionIndex(line.name, line.nameLength));
+        if (found != kNone && firstLine[found] == 0) firstLine[found] = static_cast<int>(line.number);
         headerSections.push_back(found);
         return found;
     }
@@ -222,15 +204,14 @@ private:
 
 void LevelDefineChecker::ReadMaxLevel() {
     const bool found = map_.maxLevelLine != 0;
-    const int32_t read = found ? IniParseInteger(map_.maxLevelText.c_str()) : kDefaultMaxLevel;
     if (!found) {
         const bool section = map_.defineSection != kNone;
-        AddWhole(section ? map_.sections[map_.defineSection].firstLine : 0, "maxlevel-missing",
+        AddWhole(section ? map_.firstLine[map_.defineSection] : 0, "maxlevel-missing",
                  section ? "[PlayerLevelDefine] does not set MaxLevel: the module uses 100"
                          : "no [PlayerLevelDefine] section sets MaxLevel: the module uses 100");
     }
     // A refused value counts as a missing key: 100, the levels still read.
-    maxLevel_ = level_define::IsUsableMaxLevel(read) ? read : kDefaultMaxLevel;
+    maxLevel_ = LevelFileMaxLevel(map_.ini);
     result_.maxLevel = maxLevel_;
     maxLevelMisread_ = found && IsMisread(ReadNumber(map_.maxLevelText).reading);
     if (maxLevelMisread_) ReportLevelsAboveMisreadMaxLevel();
@@ -264,9 +245,10 @@ void LevelDefineChecker::ReadUpgradeLevels() {
                  "player rises above level 1; a reload on a live game refuses it");
         return;
     }
-    const size_t last = std::min(map_.winnerLine.size(), static_cast<size_t>(std::max(maxLevel_, 0)) + 1);
-    for (size_t level = 1; level < last; ++level)
-        if (map_.winnerLine[level] != 0) result_.levels[static_cast<int32_t>(level)] = map_.winnerValue[level];
+    // The table as the module builds it, from the reader holding the file.
+    ForEachLevelEntry(map_.ini, maxLevel_, [this](int32_t level, const char* value) {
+        result_.levels[level] = IniParseInteger(value);
+    });
 }
 
 // Levels 2..M with no line at all. Reported as ranges, at the line after
@@ -275,7 +257,7 @@ void LevelDefineChecker::ReportMissingLevels() {
     if (map_.upgradeSection == kNone) return;
     auto report = [this](int32_t from, int32_t to) {
         int line = map_.LineOfLevel(from - 1);
-        if (line == 0) line = map_.sections[map_.upgradeSection].firstLine;
+        if (line == 0) line = map_.firstLine[map_.upgradeSection];
         const std::string stop = ": players stop at level " + Number(from - 1);
         if (from == to)
             AddWhole(line, "level-missing", "level " + Number(from) + " has no entry" + stop);
@@ -284,7 +266,7 @@ void LevelDefineChecker::ReportMissingLevels() {
                      "levels " + Number(from) + ".." + Number(to) + " have no entry" + stop);
     };
     if (result_.levels.empty() && maxLevel_ >= 2) {
-        AddWhole(map_.sections[map_.upgradeSection].firstLine, "level-missing",
+        AddWhole(map_.firstLine[map_.upgradeSection], "level-missing",
                  "[PlayerLevelUpgradeExp] lists no level from 1 to " + Number(maxLevel_) +
                      ": players stop at level 1; a reload on a live game refuses it");
         return;
@@ -389,8 +371,8 @@ bool LevelDefineChecker::ReportByteOrderMark(int number, const std::string& text
 // Each text is built in the branch that uses it: a file of millions of
 // sections comes here millions of times.
 void LevelDefineChecker::ReportHeader(int number, const std::string& name) {
-    const FileSection& section = map_.sections[current_];
-    const bool reopens = number != section.firstLine;
+    const int firstLine = map_.firstLine[current_];
+    const bool reopens = number != firstLine;
     const std::string shown = QuoteForMessage("[" + name + "]");
     if (EqualsIgnoreAsciiCase(name, kDefineSection)) {
         if (name == kDefineSection) return;
@@ -399,7 +381,7 @@ void LevelDefineChecker::ReportHeader(int number, const std::string& name) {
                     "found (that lookup ignores case), but spell it exactly");
     } else if (EqualsIgnoreAsciiCase(name, kUpgradeSection)) {
         const std::string first = map_.Name(current_);
-        const std::string opened = " opened at line " + Number(section.firstLine);
+        const std::string opened = " opened at line " + Number(firstLine);
         if (IsUpgradeName(name) && IsUpgradeName(first)) return;
         if (IsUpgradeName(first)) {
             Add(number, "header-case",
@@ -408,7 +390,7 @@ void LevelDefineChecker::ReportHeader(int number, const std::string& name) {
         } else if (IsUpgradeName(name)) {
             Add(number, "header-merged",
                 shown + " reopens the section first written " + QuoteForMessage("[" + first + "]") +
-                    " at line " + Number(section.firstLine) +
+                    " at line " + Number(firstLine) +
                     "; the reader keeps the first spelling, so none of the levels below is read");
         } else {
             Add(number, "header-case",
