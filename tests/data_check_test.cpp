@@ -144,6 +144,8 @@ TEST(DataCheck, SeverityFollowsWhatTheMisreadingCosts) {
          "level 3 is listed again at line 6 with the same value"},
         {"a level given another value", head + "2=10\n3=20\n3=30\n", 5, "level-repeated", Severity::Error,
          "level 3 is listed again at line 6;"},
+        {"a NUL byte", head + "2=10\n3=2" + std::string(1, '\0') + "0\n", 5, "nul-bytes", Severity::Error,
+         "the file holds NUL bytes"},
         {"MaxLevel repeated", "[PlayerLevelDefine]\nMaxLevel=2\nMaxLevel=2\n[PlayerLevelUpgradeExp]\n2=1\n", 3,
          "maxlevel-duplicate", Severity::Warning, "MaxLevel is set again to the same value"},
     };

@@ -34,6 +34,7 @@ constexpr CodeInfo kCodes[] = {
     {"script-no-function", W},   {"script-error", E},        {"script-not-float", W},
     {"accept-unused", W},        {"accept-bad-line", W},     {"level-digits-dropped", E},
     {"value-digits-dropped", E}, {"level-duplicate", W},     {"maxlevel-duplicate", W},
+    {"nul-bytes", E},
 };
 
 const CodeInfo* Find(const std::string& code) {

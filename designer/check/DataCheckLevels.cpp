@@ -140,6 +140,7 @@ public:
         ReadUpgradeLevels();
         ReportMissingLevels();
         ReportFallingCurve();
+        ReportNulBytes();
         std::stable_sort(whole_.begin(), whole_.end(),
                          [](const DataFinding& a, const DataFinding& b) { return a.line < b.line; });
         byteOrderMark_ = bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0;
@@ -176,6 +177,7 @@ private:
     void ReadUpgradeLevels();
     void ReportMissingLevels();
     void ReportFallingCurve();
+    void ReportNulBytes();
 
     void ReportLine(const IniLine& line);
     void ReportIgnoredLine(int number, IniLineKind kind, const std::string& text);
@@ -293,6 +295,15 @@ void LevelDefineChecker::ReportFallingCurve() {
         previous = level;
         previousCost = cost;
     }
+}
+
+// The module's reader ends a key or value at a NUL; the shared diagnosis
+// (which the reload and the other tools apply) refuses such a file.
+void LevelDefineChecker::ReportNulBytes() {
+    const LevelFileDiagnosis diagnosis = DiagnoseLevelFile(bytes_, map_.ini);
+    if (diagnosis.defect == LevelFileDefect::NulBytes)
+        AddWhole(static_cast<int>(diagnosis.line), "nul-bytes",
+                 diagnosis.cause + "; a reload on a live game refuses it");
 }
 
 // One line of the second pass: what the line itself tells, then the
