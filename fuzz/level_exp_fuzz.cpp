@@ -323,7 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PrepareResources();
     fuzz::FuzzInput in(data, size);
     const int32_t maxLevel = DecodeMaxLevel(in.Byte());
-    fuzz::Scratch().Write("Rule/LevelDefine.ini", LevelFile(in, maxLevel, std::to_string(maxLevel)));
+    fuzz::Scratch().Write("Rule/LevelDefine.ini", LevelFile(in, maxLevel, std::to_string(maxLevel)).text);
 
     testsupport::ResetLevelGlobals();
     {
