@@ -67,6 +67,9 @@ LevelFileDiagnosis DiagnoseLevelFile(const std::string& bytes, const CIniFile& i
         return Defect(LevelFileDefect::NulBytes, LineAt(bytes, nul),
                       std::string("the file holds NUL bytes (UTF-16 or UTF-32 text?): the module "
                                   "reads no line past them as written") + kSaveAs);
+    // Below MaxLevel 2 no level has a cost to read.
+    const int32_t maxLevel = LevelFileMaxLevel(ini);
+    if (maxLevel < 2) return {};
     bool section = false;
     for (size_t s = 0; s < ini.GetSectionCount() && !section; ++s)
         section = std::strcmp(ini.GetSectionByIndex(s), kUpgradeSection) == 0;
@@ -74,10 +77,9 @@ LevelFileDiagnosis DiagnoseLevelFile(const std::string& bytes, const CIniFile& i
         return Defect(LevelFileDefect::NoUpgradeSection, 0,
                       "no section is spelled exactly [PlayerLevelUpgradeExp] (letter case "
                       "included): every level would cost 0 and no player would rise");
-    const int32_t maxLevel = LevelFileMaxLevel(ini);
     bool entry = false;
     ForEachLevelEntry(ini, maxLevel, [&](int32_t, const char*) { entry = true; });
-    if (!entry && maxLevel >= 2)
+    if (!entry)
         return Defect(LevelFileDefect::NoLevelEntry, FirstUpgradeHeaderLine(bytes, ini),
                       "[PlayerLevelUpgradeExp] lists no level from 1 to MaxLevel " +
                           std::to_string(maxLevel) +

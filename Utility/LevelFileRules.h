@@ -39,8 +39,9 @@ enum class LevelFileDefect {
     Utf16,             // a UTF-16 byte order mark
     Utf32,             // a UTF-32 byte order mark
     NulBytes,          // NUL bytes (wide text without a mark)
+    // With MaxLevel 2 or more (below, no level has a cost to read):
     NoUpgradeSection,  // no section spelled exactly [PlayerLevelUpgradeExp]
-    NoLevelEntry,      // that section gives no level 1..MaxLevel (MaxLevel 2 or more)
+    NoLevelEntry,      // that section gives no level 1..MaxLevel
 };
 
 struct LevelFileDiagnosis {

@@ -67,7 +67,7 @@ TEST(LevelCurve, StopsCutTheWayAndTheEmptyTailIsSummarised) {
 }
 
 TEST(LevelCurve, WhatTheModuleSaidAndMissingFiles) {
-    const LevelCurve refused = Load("[PlayerLevelDefine]\nMaxLevel=-7\n");
+    const LevelCurve refused = Load("[PlayerLevelDefine]\nMaxLevel=-7\n[PlayerLevelUpgradeExp]\n2=10\n");
     EXPECT_EQ(refused.maxLevel, 100);
     ASSERT_EQ(refused.notes.size(), 1u);
     EXPECT_NE(refused.notes[0].find("MaxLevel -7 refused"), std::string::npos);
@@ -141,8 +141,9 @@ TEST(LevelCurve, SvgHasTwoPanelsOneAxisEachStopsAndUnreachableLevels) {
         {"bundled", TempDir::Read(std::string(testpaths::kSourceDir) + "/resources/Rule/LevelDefine.ini"),
          1, 0, 1, 0, 0},
         {"no levels", "[PlayerLevelDefine]\nMaxLevel=0\n", 0, 0, 0, 0, 0},
-        // All 100 levels cost 0: level 1 alone is reachable (a dot), 2 is the stop.
-        {"refused MaxLevel", "[PlayerLevelDefine]\nMaxLevel=-7\n", 0, 0, 0, 2, 0},
+        // Only level 1 listed, so all 100 levels cost 0: level 1 alone is
+        // reachable (a dot), 2 is the stop.
+        {"refused MaxLevel", "[PlayerLevelDefine]\nMaxLevel=-7\n[PlayerLevelUpgradeExp]\n1=5\n", 0, 0, 0, 2, 0},
     };
     for (const auto& c : cases) {
         for (const auto scale : {refhost::chart::AxisScale::Linear, refhost::chart::AxisScale::Log}) {

@@ -68,7 +68,7 @@ int Complain(IScriptContext* context) {
     return 1;
 }
 
-TEST(RefhostLua, OnlyLuaIntegersAreIntArgumentsAndObjectsRoundTrip) {
+TEST(RefhostLua, LuaIntegersAndBooleansAreIntArgumentsAndObjectsRoundTrip) {
     LuaWorld w;
     ASSERT_TRUE(w.k.DeclareFunction("probe", Probe));
     ASSERT_TRUE(w.kernel.LoadScriptText("Test.lua",
@@ -85,7 +85,7 @@ TEST(RefhostLua, OnlyLuaIntegersAreIntArgumentsAndObjectsRoundTrip) {
     };
     const Expected expected[] = {
         {"1", true, false, 1},        {"1.5", false, false, 0},  {"'7'", false, false, 0},
-        {"o", false, true, 0},        {"true", false, false, 0}, {"-2147483648", true, false, INT32_MIN},
+        {"o", false, true, 0},        {"true", true, false, 1},  {"-2147483648", true, false, INT32_MIN},
         {"2.0", false, false, 0},     {"nil", false, false, 0},
     };
     ASSERT_EQ(g_seen.size(), std::size(expected));

@@ -243,8 +243,9 @@ void LevelDefineChecker::ReportLevelsAboveMisreadMaxLevel() {
 void LevelDefineChecker::ReadUpgradeLevels() {
     if (map_.upgradeSection == kNone) {
         AddWhole(0, "no-upgrade-section",
-                 "no section is spelled exactly [PlayerLevelUpgradeExp]: every level costs 0, so no "
-                 "player rises above level 1; a reload on a live game refuses it");
+                 std::string("no section is spelled exactly [PlayerLevelUpgradeExp]: every level costs 0, "
+                             "so no player rises above level 1") +
+                     (maxLevel_ >= 2 ? "; a reload on a live game refuses it" : ""));
         return;
     }
     // The table as the module builds it, from the reader holding the file.
