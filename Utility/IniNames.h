@@ -104,6 +104,34 @@ public:
         }
     }
 
+    // Adds the entry unless matches(entry) holds for one on the hash's probe
+    // path: then that one is returned and nothing is added; else kNone. One
+    // walk of the probe path, as Find and Insert would make two.
+    template <typename Matches, typename HashOf>
+    uint32_t InsertUnlessFound(uint64_t hash, uint32_t entry, Matches&& matches, HashOf&& hashOf) {
+        if (tagged_ && entry + 1 > kLargestTaggedEntry) Rebuild(slots_.size(), hashOf, false);
+        if ((used_ + 1) * 4 > slots_.size() * 3) Reserve(used_ + 1, hashOf);
+        const size_t mask = slots_.size() - 1;
+        const uint32_t tag = tagged_ ? Tag(hash) : 0;
+        size_t pos = Home(hash);
+        for (;; pos = (pos + 1) & mask) {
+            const uint32_t slot = slots_[pos];
+            if (slot == 0) break;
+            if (tagged_ && (slot & kTagMask) != tag) continue;
+            const uint32_t held = (tagged_ ? slot & ~kTagMask : slot) - 1;
+            if (matches(held)) return held;
+        }
+        slots_[pos] = (entry + 1) | tag;
+        ++used_;
+        return kNone;
+    }
+
+    // Asks the processor for the hash's first slot ahead of a Find or an
+    // insertion: a large index misses the cache on nearly every probe.
+    void Prefetch(uint64_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[Home(hash)]);
+    }
+
     // Adds the entry (the caller has made sure no equal one is in).
     // hashOf(entry) gives the hash of any held entry when the index grows.
     template <typename HashOf>
