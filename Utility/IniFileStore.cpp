@@ -119,40 +119,23 @@ const CIniFile::Item* CIniFile::FindItem(const char* section, const char* key) c
 }
 
 // Items in file order, each added unless an equal key of its section is
-// already in: the index holds the first match, as a scan would find it. The
-// hashes are made a few items ahead and their slots fetched meanwhile, so
-// that the cache misses of a large index overlap instead of queueing.
+// already in: the index holds the first match, as a scan would find it.
 void CIniFile::BuildItemIndex() const {
-    itemIndex_.Clear();
-    const auto hashOf = [this](uint32_t item) { return ItemSlotHash(SectionOfItem(item), item); };
-    const uint32_t total = Narrow(items_.size());
-    itemIndex_.Reserve(total, hashOf);
-    constexpr uint32_t kAhead = 16;
-    uint64_t ahead[kAhead];
-    uint32_t aheadSection = 0;
-    const auto hashAhead = [&](uint32_t item) {
-        while (SectionEnd(aheadSection) <= item) ++aheadSection;
-        const uint64_t hash = ItemSlotHash(aheadSection, item);
-        itemIndex_.Prefetch(hash);
-        return hash;
+    uint32_t hashSection = 0, sameSection = 0;  // the sections of the items, met in order
+    const auto hashAt = [&](uint32_t item) {
+        while (SectionEnd(hashSection) <= item) ++hashSection;
+        return ItemSlotHash(hashSection, item);
     };
-    for (uint32_t item = 0; item < std::min(kAhead, total); ++item) ahead[item] = hashAhead(item);
-    uint32_t section = 0;
-    for (uint32_t item = 0; item < total; ++item) {
-        while (SectionEnd(section) <= item) ++section;
-        const uint64_t hash = ahead[item % kAhead];
-        if (item + kAhead < total) ahead[item % kAhead] = hashAhead(item + kAhead);
-        const uint32_t begin = sections_[section].begin;
-        const uint32_t count = ItemCount(section);
-        const Item& entry = items_[item];
-        itemIndex_.InsertUnlessFound(
-            hash, item,
-            [&](uint32_t other) {
-                return other - begin < count && items_[other].keyLength == entry.keyLength &&
-                       IniNamesEqual(At(items_[other].key), At(entry.key), entry.keyLength);
-            },
-            hashOf);
-    }
+    // `held` comes before `item`: it is in the same section when it is not
+    // before the section's first item.
+    const auto same = [&](uint32_t held, uint32_t item) {
+        while (SectionEnd(sameSection) <= item) ++sameSection;
+        const Item& a = items_[held];
+        const Item& b = items_[item];
+        return held >= sections_[sameSection].begin && a.keyLength == b.keyLength &&
+               IniNamesEqual(At(a.key), At(b.key), b.keyLength);
+    };
+    itemIndex_.BuildKeepingFirst(Narrow(items_.size()), hashAt, same);
     itemIndexBuilt_ = true;
 }
 

@@ -71,9 +71,14 @@ inline uint64_t IniNameHash(const char* text, size_t length) {
     return hash ^ (hash >> 29);
 }
 
-// Two names of `length` bytes each.
+// Two names of `length` bytes each, compared eight bytes at a time (the
+// last word overlapping the one before it); reads only those bytes.
 inline bool IniNamesEqual(const char* a, const char* b, size_t length) {
-    return EqualsIgnoreAsciiCase(std::string_view(a, length), std::string_view(b, length));
+    using namespace ini_names_detail;
+    if (length < 8) return EqualsIgnoreAsciiCase(std::string_view(a, length), std::string_view(b, length));
+    for (size_t i = 0; i + 8 < length; i += 8)
+        if (FoldWord(Load64(a + i)) != FoldWord(Load64(b + i))) return false;
+    return FoldWord(Load64(a + length - 8)) == FoldWord(Load64(b + length - 8));
 }
 
 // Open addressing with linear probing over entry numbers, at most 3/4 full.
@@ -104,32 +109,47 @@ public:
         }
     }
 
-    // Adds the entry unless matches(entry) holds for one on the hash's probe
-    // path: then that one is returned and nothing is added; else kNone. One
-    // walk of the probe path, as Find and Insert would make two.
-    template <typename Matches, typename HashOf>
-    uint32_t InsertUnlessFound(uint64_t hash, uint32_t entry, Matches&& matches, HashOf&& hashOf) {
-        if (tagged_ && entry + 1 > kLargestTaggedEntry) Rebuild(slots_.size(), hashOf, false);
-        if ((used_ + 1) * 4 > slots_.size() * 3) Reserve(used_ + 1, hashOf);
+    // Builds the index anew over the entries 0..count-1, in order, each added
+    // unless an entry already on its probe path is the same one
+    // (same(held, entry)): of equal entries the first is kept. The hashes are
+    // made a few entries ahead and their slots fetched meanwhile, so that
+    // the cache misses of a large index overlap instead of queueing.
+    template <typename HashAt, typename Same>
+    void BuildKeepingFirst(uint32_t count, HashAt&& hashAt, Same&& same) {
+        Clear();
+        unsigned bits = 4;
+        while ((size_t{1} << bits) * 3 < size_t{count} * 4) ++bits;
+        slots_.assign(size_t{1} << bits, 0);
+        bits_ = bits;
+        tagged_ = count <= kLargestTaggedEntry;
+        uint32_t* const slots = slots_.data();
         const size_t mask = slots_.size() - 1;
-        const uint32_t tag = tagged_ ? Tag(hash) : 0;
-        size_t pos = Home(hash);
-        for (;; pos = (pos + 1) & mask) {
-            const uint32_t slot = slots_[pos];
-            if (slot == 0) break;
-            if (tagged_ && (slot & kTagMask) != tag) continue;
-            const uint32_t held = (tagged_ ? slot & ~kTagMask : slot) - 1;
-            if (matches(held)) return held;
+        const bool tagged = tagged_;
+        constexpr uint32_t kAhead = 16;
+        uint64_t ahead[kAhead];
+        const auto fetch = [&](uint32_t entry) {
+            const uint64_t hash = hashAt(entry);
+            __builtin_prefetch(slots + (hash >> (64 - bits)));
+            return hash;
+        };
+        for (uint32_t entry = 0; entry < std::min(kAhead, count); ++entry) ahead[entry] = fetch(entry);
+        size_t used = 0;
+        for (uint32_t entry = 0; entry < count; ++entry) {
+            const uint64_t hash = ahead[entry % kAhead];
+            if (entry + kAhead < count) ahead[entry % kAhead] = fetch(entry + kAhead);
+            const uint32_t tag = tagged ? Tag(hash) : 0;
+            size_t pos = static_cast<size_t>(hash >> (64 - bits));
+            bool found = false;
+            for (uint32_t slot; !found && (slot = slots[pos]) != 0;) {
+                if (!tagged || (slot & kTagMask) == tag) found = same((tagged ? slot & ~kTagMask : slot) - 1, entry);
+                if (!found) pos = (pos + 1) & mask;
+            }
+            if (!found) {
+                slots[pos] = (entry + 1) | tag;
+                ++used;
+            }
         }
-        slots_[pos] = (entry + 1) | tag;
-        ++used_;
-        return kNone;
-    }
-
-    // Asks the processor for the hash's first slot ahead of a Find or an
-    // insertion: a large index misses the cache on nearly every probe.
-    void Prefetch(uint64_t hash) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[Home(hash)]);
+        used_ = used;
     }
 
     // Adds the entry (the caller has made sure no equal one is in).
