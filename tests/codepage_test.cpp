@@ -201,6 +201,9 @@ TEST(CodePage, MalformedUtf8) {
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
         {"\xF0\x9F\x98", u"\uFFFD\uFFFD\uFFFD"},        // cut at the end
         {"\x80z", u"\uFFFDz"},                              // a stray continuation byte
+        {"\xE4\xBDz", u"\uFFFD\uFFFDz"},                  // three-byte lead, one continuation
+        {"\xE4z\xBD", u"\uFFFDz\uFFFD"},                  // three-byte lead, no continuation
+        {"\xE0\xA0\x80\xEE\x80\x80\xEF\xBF\xBF", u"\u0800\uE000\uFFFF"},  // the edges
     };
     for (const auto& c : toWide) {
         SCOPED_TRACE(HexBytes(c.narrow));
@@ -210,6 +213,8 @@ TEST(CodePage, MalformedUtf8) {
     const std::u16string loneLow = std::u16string(1, char16_t(0xDE00));
     EXPECT_EQ(HexBytes(Encoded(65001, loneHigh)), HexBytes("a\xEF\xBF\xBD" "b"));
     EXPECT_EQ(HexBytes(Encoded(65001, loneLow)), HexBytes("\xEF\xBF\xBD"));
+    EXPECT_EQ(HexBytes(Encoded(65001, u"\u07FF\u0800\uD7FF\uE000\uFFFF")),
+              HexBytes("\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF"));
 }
 
 // A counted text that ends in a lead byte is read to its end and not a byte
