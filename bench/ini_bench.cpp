@@ -105,15 +105,20 @@ std::string NamesFile(bool colliding) {
 }
 
 // The sanitizer build runs every benchmark once as a smoke test: a tenth of
-// the big files keeps that run short.
+// the big files, and no lookups or reload of a million items, keep that run
+// short.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kSections = 1000000;
 constexpr int kItemSections = 700000;
 constexpr int kSlowRepetitions = 1;
+constexpr int kLargestLookedUp = 100000;
+constexpr int kReloadLevels = 100000;
 #else
 constexpr int kSections = 10000000;
 constexpr int kItemSections = 7000000;
 constexpr int kSlowRepetitions = 3;
+constexpr int kLargestLookedUp = 1000000;
+constexpr int kReloadLevels = 1000000;
 #endif
 
 // The two big level files, each in a resource folder of its own (with the
@@ -447,8 +452,11 @@ const bool g_registered = [] {
         RegisterBenchmark((std::string("Ini/Lookup/SimpleIni/") + kWhere[where]).c_str(), LookupSimpleIni, where)
             ->Arg(1000)->Arg(100000);
     }
-    RegisterBenchmark("Ini/LoadLookup/One", LoadAndLookUp, false)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("Ini/LoadLookup/Each", LoadAndLookUp, true)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+    for (const auto& [name, each] : {std::pair{"Ini/LoadLookup/One", false}, std::pair{"Ini/LoadLookup/Each", true}}) {
+        auto* lookups = RegisterBenchmark(name, LoadAndLookUp, each)->Unit(benchmark::kMicrosecond);
+        lookups->Arg(1000)->Arg(100000);
+        if (kLargestLookedUp > 100000) lookups->Arg(kLargestLookedUp);
+    }
     RegisterBenchmark("Ini/Names/Colliding/65536", LoadNames, true)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("Ini/Names/Ordinary/65536", LoadNames, false)->Unit(benchmark::kMillisecond);
     for (const auto& [name, file] : {std::pair{"Sections10M", &kEmptySections}, std::pair{"ItemSections7M", &kItemSectionsFile}}) {
@@ -458,7 +466,7 @@ const bool g_registered = [] {
         RegisterBenchmark(("Ini/CheckCommand" + suffix).c_str(), CheckCommand, file)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kSlowRepetitions);
     }
     RegisterBenchmark("Ini/LevelTable/LoadResource", LevelTableLoadResource)->Arg(100000)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("Ini/LevelTable/Reload", LevelTableReload)->Arg(1000000)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Ini/LevelTable/Reload", LevelTableReload)->Arg(kReloadLevels)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("Ini/LevelTable/LoadFromFile", LevelTableLoadFromFile)->Arg(100000)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("Ini/Memory/Levels1M", Memory, Levels1MPath)->Iterations(1)->Repetitions(kSlowRepetitions);
     RegisterBenchmark("Ini/Memory/Sections10M", Memory, EmptySectionsPath)->Iterations(1)->Repetitions(kSlowRepetitions);
