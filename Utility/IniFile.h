@@ -230,10 +230,12 @@ private:
     std::vector<Section> sections_;
     std::vector<Item> items_;
     IniNameIndex sectionIndex_;  // always current; holds the first of equal names
-    // Built on the first lookup in a section of more than a few items (the
-    // smaller ones are scanned); holds the first item of each key in each
-    // section. Emptied by edits that move items.
+    // Built when lookups in sections of more than a few items have scanned
+    // as many items as the file holds (the smaller sections are always
+    // scanned); holds the first item of each key in each section. Emptied
+    // by edits that move items.
     mutable IniNameIndex itemIndex_;
     mutable bool itemIndexBuilt_ = false;
+    mutable size_t scannedItems_ = 0;  // by lookups in large sections since the load
     std::string fileName_;
 };

@@ -85,10 +85,17 @@ uint32_t CIniFile::FindSection(const char* name) const {
     return FindSection(name, std::strlen(name));
 }
 
+// Small sections are always scanned. A large one is scanned too until the
+// scans since the load would have walked more items than the file holds:
+// one lookup (a file's version, a count) costs a walk, far less than the
+// index, and many lookups pay for the index at most one walk late.
 uint32_t CIniFile::FindItemIn(uint32_t section, const char* key, size_t length) const {
     const uint32_t begin = sections_[section].begin;
     const uint32_t count = ItemCount(section);
-    if (count <= kScannedSection) {
+    const bool scan = count <= kScannedSection ||
+                      (!itemIndexBuilt_ && scannedItems_ + count <= items_.size());
+    if (scan) {
+        if (count > kScannedSection) scannedItems_ += count;
         for (uint32_t item = begin; item < begin + count; ++item)
             if (items_[item].keyLength == length && IniNamesEqual(At(items_[item].key), key, length))
                 return item;
@@ -114,25 +121,21 @@ const CIniFile::Item* CIniFile::FindItem(const char* section, const char* key) c
 // Items in file order, each added unless an equal key of its section is
 // already in: the index holds the first match, as a scan would find it.
 void CIniFile::BuildItemIndex() const {
-    itemIndex_.Clear();
-    std::vector<uint32_t> sectionOf(items_.size());
-    for (uint32_t s = 0; s < sections_.size(); ++s)
-        std::fill_n(sectionOf.begin() + sections_[s].begin, ItemCount(s), s);
-    const auto hashOf = [&](uint32_t item) { return ItemSlotHash(sectionOf[item], item); };
-    itemIndex_.Reserve(items_.size(), hashOf);
-    for (uint32_t s = 0; s < sections_.size(); ++s) {
-        const uint32_t begin = sections_[s].begin;
-        const uint32_t count = ItemCount(s);
-        for (uint32_t item = begin; item < begin + count; ++item) {
-            const Item& entry = items_[item];
-            const uint64_t hash = ItemSlotHash(s, item);
-            const uint32_t first = itemIndex_.Find(hash, [&](uint32_t other) {
-                return other - begin < count && items_[other].keyLength == entry.keyLength &&
-                       IniNamesEqual(At(items_[other].key), At(entry.key), entry.keyLength);
-            });
-            if (first == kNone) itemIndex_.Insert(hash, item, hashOf);
-        }
-    }
+    uint32_t hashSection = 0, sameSection = 0;  // the sections of the items, met in order
+    const auto hashAt = [&](uint32_t item) {
+        while (SectionEnd(hashSection) <= item) ++hashSection;
+        return ItemSlotHash(hashSection, item);
+    };
+    // `held` comes before `item`: it is in the same section when it is not
+    // before the section's first item.
+    const auto same = [&](uint32_t held, uint32_t item) {
+        while (SectionEnd(sameSection) <= item) ++sameSection;
+        const Item& a = items_[held];
+        const Item& b = items_[item];
+        return held >= sections_[sameSection].begin && a.keyLength == b.keyLength &&
+               IniNamesEqual(At(a.key), At(b.key), b.keyLength);
+    };
+    itemIndex_.BuildKeepingFirst(Narrow(items_.size()), hashAt, same);
     itemIndexBuilt_ = true;
 }
 
@@ -333,6 +336,7 @@ void CIniFile::Clear() {
     sectionIndex_.Clear();
     itemIndex_.Clear();
     itemIndexBuilt_ = false;
+    scannedItems_ = 0;
 }
 
 // ---- Edits --------------------------------------------------------------------------

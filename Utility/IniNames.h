@@ -71,9 +71,14 @@ inline uint64_t IniNameHash(const char* text, size_t length) {
     return hash ^ (hash >> 29);
 }
 
-// Two names of `length` bytes each.
+// Two names of `length` bytes each, compared eight bytes at a time (the
+// last word overlapping the one before it); reads only those bytes.
 inline bool IniNamesEqual(const char* a, const char* b, size_t length) {
-    return EqualsIgnoreAsciiCase(std::string_view(a, length), std::string_view(b, length));
+    using namespace ini_names_detail;
+    if (length < 8) return EqualsIgnoreAsciiCase(std::string_view(a, length), std::string_view(b, length));
+    for (size_t i = 0; i + 8 < length; i += 8)
+        if (FoldWord(Load64(a + i)) != FoldWord(Load64(b + i))) return false;
+    return FoldWord(Load64(a + length - 8)) == FoldWord(Load64(b + length - 8));
 }
 
 // Open addressing with linear probing over entry numbers, at most 3/4 full.
@@ -102,6 +107,49 @@ public:
                 return slot - 1;
             }
         }
+    }
+
+    // Builds the index anew over the entries 0..count-1, in order, each added
+    // unless an entry already on its probe path is the same one
+    // (same(held, entry)): of equal entries the first is kept. The hashes are
+    // made a few entries ahead and their slots fetched meanwhile, so that
+    // the cache misses of a large index overlap instead of queueing.
+    template <typename HashAt, typename Same>
+    void BuildKeepingFirst(uint32_t count, HashAt&& hashAt, Same&& same) {
+        Clear();
+        unsigned bits = 4;
+        while ((size_t{1} << bits) * 3 < size_t{count} * 4) ++bits;
+        slots_.assign(size_t{1} << bits, 0);
+        bits_ = bits;
+        tagged_ = count <= kLargestTaggedEntry;
+        uint32_t* const slots = slots_.data();
+        const size_t mask = slots_.size() - 1;
+        const bool tagged = tagged_;
+        constexpr uint32_t kAhead = 16;
+        uint64_t ahead[kAhead];
+        const auto fetch = [&](uint32_t entry) {
+            const uint64_t hash = hashAt(entry);
+            __builtin_prefetch(slots + (hash >> (64 - bits)));
+            return hash;
+        };
+        for (uint32_t entry = 0; entry < std::min(kAhead, count); ++entry) ahead[entry] = fetch(entry);
+        size_t used = 0;
+        for (uint32_t entry = 0; entry < count; ++entry) {
+            const uint64_t hash = ahead[entry % kAhead];
+            if (entry + kAhead < count) ahead[entry % kAhead] = fetch(entry + kAhead);
+            const uint32_t tag = tagged ? Tag(hash) : 0;
+            size_t pos = static_cast<size_t>(hash >> (64 - bits));
+            bool found = false;
+            for (uint32_t slot; !found && (slot = slots[pos]) != 0;) {
+                if (!tagged || (slot & kTagMask) == tag) found = same((tagged ? slot & ~kTagMask : slot) - 1, entry);
+                if (!found) pos = (pos + 1) & mask;
+            }
+            if (!found) {
+                slots[pos] = (entry + 1) | tag;
+                ++used;
+            }
+        }
+        used_ = used;
     }
 
     // Adds the entry (the caller has made sure no equal one is in).

@@ -11,6 +11,9 @@
 // Lookups (Ini/Lookup/<Ours|SimpleIni>/<First|Middle|Last|Missing>/<items>):
 // ReadString / GetValue of one key of the upgrade section of an already
 // loaded 1,000- or 100,000-item file (our index is built before timing).
+// Load and look up (Ini/LoadLookup/<One|Each>/<items>): a load into a fresh
+// reader, then one ReadString (the last key) or one of every key in file
+// order, the index built by the first lookup included; against the load alone.
 // Hostile names (Ini/Names/<Colliding|Ordinary>/65536): 65,536 sections
 // whose 32-byte names are made of "af" and "ba" pairs (equal under the old
 // h*5+c hash), against as many 32-byte names of digits.
@@ -34,7 +37,9 @@
 // page faults depends on glibc's adaptive thresholds.
 //
 // Also LevelSystem::LoadResource on the 100,000-level file (through the
-// reference kernel's resource path) against LoadFromFile of the same file.
+// reference kernel's resource path) against LoadFromFile of the same file,
+// and a reload of the level table (zo_reload_level_table) of 1,000,000
+// levels against the reader's load of the same file.
 #include <benchmark/benchmark.h>
 
 #include <emmintrin.h>
@@ -100,15 +105,20 @@ std::string NamesFile(bool colliding) {
 }
 
 // The sanitizer build runs every benchmark once as a smoke test: a tenth of
-// the big files keeps that run short.
+// the big files, and no lookups or reload of a million items, keep that run
+// short.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kSections = 1000000;
 constexpr int kItemSections = 700000;
 constexpr int kSlowRepetitions = 1;
+constexpr int kLargestLookedUp = 100000;
+constexpr int kReloadLevels = 100000;
 #else
 constexpr int kSections = 10000000;
 constexpr int kItemSections = 7000000;
 constexpr int kSlowRepetitions = 3;
+constexpr int kLargestLookedUp = 1000000;
+constexpr int kReloadLevels = 1000000;
 #endif
 
 // The two big level files, each in a resource folder of its own (with the
@@ -277,6 +287,28 @@ void LookupOurs(benchmark::State& state, int where) {
     for (auto _ : state) benchmark::DoNotOptimize(ini.ReadString("PlayerLevelUpgradeExp", key.c_str()));
 }
 
+// A load and then lookups, the index the first one builds included: one
+// ReadString of the last key of the upgrade section (One), or one of every
+// key of it in file order (Each).
+void LoadAndLookUp(benchmark::State& state, bool each) {
+    const int items = static_cast<int>(state.range(0));
+    const std::string path = LevelFile(items);
+    std::vector<std::string> keys;
+    for (int key = each ? 1 : items; key <= items; ++key) keys.push_back(std::to_string(key));
+    {
+        CIniFile check(path.c_str());
+        size_t found = 0;
+        check.LoadFromFile();
+        for (const std::string& key : keys) found += check.ReadString("PlayerLevelUpgradeExp", key.c_str()) != nullptr;
+        if (found != keys.size()) state.SkipWithError("CIniFile did not find every key");
+    }
+    for (auto _ : state) {
+        CIniFile ini(path.c_str());
+        ini.LoadFromFile();
+        for (const std::string& key : keys) benchmark::DoNotOptimize(ini.ReadString("PlayerLevelUpgradeExp", key.c_str()));
+    }
+}
+
 void LookupSimpleIni(benchmark::State& state, int where) {
     CSimpleIniA ini;
     const std::string key = LookupKey(where, state.range(0));
@@ -374,6 +406,21 @@ void LevelTableLoadResource(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(module->LoadResource(&kernel));
 }
 
+// zo_reload_level_table's work: the file read again into a new table that
+// replaces the old one, on the calling thread.
+void LevelTableReload(benchmark::State& state) {
+    const int levels = static_cast<int>(state.range(0));
+    testsupport::TempDir resources;
+    resources.Write("Rule/LevelDefine.ini", bench::LevelFileText(levels));
+    refhost::Kernel kernel(resources.Path());
+    kernel.GetTranscript().SetEnabled(false);
+    auto module = std::make_unique<LevelSystem>();
+    module->LoadResource(&kernel);
+    if (!module->ReloadLevelTable(&kernel) || module->LevelTable().size() != static_cast<size_t>(levels) + 1)
+        state.SkipWithError("the reload did not build the whole table");
+    for (auto _ : state) benchmark::DoNotOptimize(module->ReloadLevelTable(&kernel));
+}
+
 void LevelTableLoadFromFile(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     testsupport::TempDir resources;
@@ -405,6 +452,11 @@ const bool g_registered = [] {
         RegisterBenchmark((std::string("Ini/Lookup/SimpleIni/") + kWhere[where]).c_str(), LookupSimpleIni, where)
             ->Arg(1000)->Arg(100000);
     }
+    for (const auto& [name, each] : {std::pair{"Ini/LoadLookup/One", false}, std::pair{"Ini/LoadLookup/Each", true}}) {
+        auto* lookups = RegisterBenchmark(name, LoadAndLookUp, each)->Unit(benchmark::kMicrosecond);
+        lookups->Arg(1000)->Arg(100000);
+        if (kLargestLookedUp > 100000) lookups->Arg(kLargestLookedUp);
+    }
     RegisterBenchmark("Ini/Names/Colliding/65536", LoadNames, true)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("Ini/Names/Ordinary/65536", LoadNames, false)->Unit(benchmark::kMillisecond);
     for (const auto& [name, file] : {std::pair{"Sections10M", &kEmptySections}, std::pair{"ItemSections7M", &kItemSectionsFile}}) {
@@ -414,6 +466,7 @@ const bool g_registered = [] {
         RegisterBenchmark(("Ini/CheckCommand" + suffix).c_str(), CheckCommand, file)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kSlowRepetitions);
     }
     RegisterBenchmark("Ini/LevelTable/LoadResource", LevelTableLoadResource)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("Ini/LevelTable/Reload", LevelTableReload)->Arg(kReloadLevels)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("Ini/LevelTable/LoadFromFile", LevelTableLoadFromFile)->Arg(100000)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("Ini/Memory/Levels1M", Memory, Levels1MPath)->Iterations(1)->Repetitions(kSlowRepetitions);
     RegisterBenchmark("Ini/Memory/Sections10M", Memory, EmptySectionsPath)->Iterations(1)->Repetitions(kSlowRepetitions);

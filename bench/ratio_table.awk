@@ -5,7 +5,9 @@
 # The first file is the row list (see ratios.txt); the others are the JSON
 # files of one run. For each benchmark the median of its repetitions is used
 # when the run had repetitions, else its one measurement; times are CPU
-# times in nanoseconds. A benchmark that reported an error shows "error".
+# times in nanoseconds, but for benchmarks timed by hand ("manual_time": a
+# child process timing itself), whose measured time is their real time.
+# A benchmark that reported an error shows "error".
 # A row whose goal is "counter:NAME<=X" shows our benchmark's counter NAME
 # in the ratio column (no times). Prints the table, then one line
 # "goals met: X of Y"; exits 0.
@@ -30,6 +32,7 @@ function show_allocs(a) { return a == "" ? "" : sprintf("%.2f", a) }
 function keep(   key) {
     if (name == "") return
     key = name
+    if (name ~ /\/manual_time$/) cpu = real
     if (error == "true") { failed[key] = 1 }
     else if (type == "aggregate" && aggregate == "median") {
         median[key] = to_ns(cpu, unit); if (allocs != "") median_allocs[key] = allocs
@@ -41,7 +44,7 @@ function keep(   key) {
         else if (type != "aggregate") single_counter[key, c] = pending[c]
     }
     split("", pending)
-    name = ""; type = ""; aggregate = ""; cpu = ""; unit = ""; allocs = ""; error = ""
+    name = ""; type = ""; aggregate = ""; cpu = ""; real = ""; unit = ""; allocs = ""; error = ""
 }
 
 FNR == 1 { file_index++ }
@@ -61,6 +64,7 @@ file_index == 1 {
 /^[ \t]*"run_type":/ { type = unquote($0) }
 /^[ \t]*"aggregate_name":/ { aggregate = unquote($0) }
 /^[ \t]*"cpu_time":/ { cpu = unquote($0) + 0 }
+/^[ \t]*"real_time":/ { real = unquote($0) + 0 }
 /^[ \t]*"time_unit":/ { unit = unquote($0) }
 /^[ \t]*"allocs":/ { allocs = unquote($0) + 0 }
 /^[ \t]*"error_occurred":/ { error = unquote($0) }

@@ -18,9 +18,18 @@
 // of WideStrToString are the same texts in UTF-16.
 //
 // Names: Text/<ToWide|ToNarrow>/<text>/<bytes>/<Ours|baseline>.
+//
+// The first conversion of a process (Text/FirstInProcess/<way>/<page>/<side>):
+// each measurement starts first_conversion_probe afresh, which times one
+// conversion of 16 bytes in a double-byte page from inside itself: ours
+// (Ours) against opening ICU's converter of the page and converting once
+// (Icu), the least a program converting with ICU pays for its first text.
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -261,6 +270,70 @@ void RegisterToNarrow(const Workload& workload, size_t bytes) {
     }
 }
 
+// ---- The first conversion of a process ---------------------------------------------
+
+extern "C" char** environ;
+
+// Runs the probe with `arguments`; the nanoseconds it reports, or -1 when it
+// could not run or gave another text.
+double RunProbe(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(LEVELMODULE_FIRST_CONVERSION_PROBE)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    char reply[32] = {};
+    size_t got = 0;
+    for (ssize_t n = 1; n > 0 && got < sizeof reply - 1; got += n > 0 ? n : 0) {
+        n = read(pipeEnds[0], reply + got, sizeof reply - 1 - got);
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::strtod(reply, nullptr);
+}
+
+void FirstInProcess(benchmark::State& state, std::vector<std::string> arguments) {
+    for (auto _ : state) {
+        const double nanoseconds = RunProbe(arguments);
+        if (nanoseconds < 0) {
+            state.SkipWithError("the probe failed or gave another text");
+            break;
+        }
+        state.SetIterationTime(nanoseconds * 1e-9);
+    }
+}
+
+// A process start costs about a millisecond: a fixed count of starts keeps
+// each repetition short.
+constexpr int kProcessStarts = 16;
+
+void RegisterFirstInProcess() {
+    for (const char* way : {"ToWide", "ToNarrow"}) {
+        for (const char* page : {"932", "936", "949", "950"}) {
+            for (const char* side : {"Ours", "Icu"}) {
+                const std::string name = std::string("Text/FirstInProcess/") + way + "/" + page + "/" + side;
+                const std::vector<std::string> arguments{std::strcmp(side, "Ours") == 0 ? "ours" : "icu",
+                                                         std::strcmp(way, "ToWide") == 0 ? "to-wide" : "to-narrow",
+                                                         page};
+                benchmark::RegisterBenchmark(name.c_str(), FirstInProcess, arguments)
+                    ->UseManualTime()
+                    ->Iterations(kProcessStarts)
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
+    }
+}
+
 void RegisterAll() {
     for (const Workload& workload : kWorkloads) {
         for (size_t bytes : {size_t{16}, size_t{4096}}) {
@@ -268,6 +341,7 @@ void RegisterAll() {
             RegisterToNarrow(workload, bytes);
         }
     }
+    RegisterFirstInProcess();
 }
 
 const bool g_registered = (RegisterAll(), true);

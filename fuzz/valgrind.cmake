@@ -26,7 +26,9 @@ endfunction()
 if(LEVELMODULE_SANITIZE)
   # The same layers as the ordinary build: the host links utility and
   # platform only, the module adds the level layer.
-  add_library(memcheck_utility STATIC ${LEVELMODULE_PLATFORM_SOURCES} ${LEVELMODULE_UTILITY_SOURCES})
+  add_library(memcheck_utility STATIC ${LEVELMODULE_PLATFORM_SOURCES} ${LEVELMODULE_TABLE_SOURCES}
+                                      ${LEVELMODULE_UTILITY_SOURCES})
+  add_dependencies(memcheck_utility double_byte_tables)
   target_include_directories(memcheck_utility PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(memcheck_utility PUBLIC PkgConfig::TINYXML PkgConfig::ICU ${CMAKE_DL_LIBS})
 

@@ -8,11 +8,12 @@
 //
 // Which code pages take which path:
 //   65001 (UTF-8)             our own UTF-8 codec (Utf8Codec.h).
-//   932, 936, 949, 950        tables built once per process from ICU's
-//                             converters (TableCodec.h): "ibm-943_P15A-2003"
-//                             with the platform's own single bytes 0x80, 0xA0,
-//                             0xFD-0xFF and best fits for U+00A2, U+00A3 and
-//                             U+00AC (932), "windows-936-2000",
+//   932, 936, 949, 950        tables generated from ICU's converters when
+//                             the library is built (TableCodec.h):
+//                             "ibm-943_P15A-2003" with the platform's own
+//                             single bytes 0x80, 0xA0, 0xFD-0xFF and its best
+//                             fits (Latin-1 letters and signs, U+3094) added
+//                             (932), "windows-936-2000",
 //                             "windows-949-2000", "windows-950-2000".
 //   every other known page    ICU's converter, fallbacks on (IcuCodec.h):
 //                             874 and 1250-1258 ("windows-125x"), 54936

@@ -1,8 +1,9 @@
 // The double-byte code pages 932, 936, 949 and 950 by table. The tables are
-// learnt once per process from ICU's converter of each page (fallbacks on),
-// with the platform's own differences for 932 applied by hand, and never
-// change afterwards; they live in static storage (about 192 KiB a page,
-// taken on first use) and need no destructor.
+// learnt from ICU's converter of each page (fallbacks on), with the
+// platform's own differences for 932 applied by hand, when the library is
+// built (tables/GenerateDoubleByteTables.cpp): read-only data of about
+// 192 KiB a page, ready before the first call, shared by every process that
+// loads the library and paged in as it is read.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +27,13 @@ struct DoubleByteTables {
     char16_t replacement;
 };
 
-// The tables of a resolved code page; null when it is not a table page (or
-// ICU lacks its converter).
+// Generated at build time, one source file a page.
+extern const DoubleByteTables kTables932;
+extern const DoubleByteTables kTables936;
+extern const DoubleByteTables kTables949;
+extern const DoubleByteTables kTables950;
+
+// The tables of a resolved code page; null when it is not a table page.
 const DoubleByteTables* TablesFor(uint32_t codePage);
 
 template <class Output>

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/AsciiRun.h"
 #include "platform/ConvertOutput.h"
@@ -68,18 +71,69 @@ void PutEncoded(char32_t codePoint, Output& out) {
     out.Put(byte(0x80 | (codePoint & 0x3F)));
 }
 
-// ICU's UTF-8 functions are faster than the loops below on Chinese text
-// (measured: bench/text_convert_bench.cpp). They are used when the output
-// surely has room for the whole result, so that a full output never cuts a
-// character. u_strToUTF8WithSub replaces a lone surrogate with U+FFFD as we
+// ICU's UTF-8 functions are faster than the loops below on long Chinese
+// text (measured: bench/text_convert_bench.cpp). They are used from kIcuFrom
+// units on, when the output surely has room for the whole result, so that a
+// full output never cuts a character. u_strToUTF8WithSub replaces a lone surrogate with U+FFFD as we
 // do; u_strFromUTF8WithSub replaces a malformed sequence as a whole where we
 // replace each byte, so its result is kept only when it replaced nothing.
+// Below this many input units the loops below beat ICU's functions, whose
+// set-up is most of their cost on a short text (a 16-byte Chinese text: 378
+// instructions to wide against 391, counted under callgrind).
+constexpr size_t kIcuFrom = 64;
+
+// A three-byte sequence whose second byte may be any continuation byte
+// (lead E1-EC, EE, EF: no overlong form, no surrogate): most of CJK text.
+inline bool IsPlainThreeByteLead(unsigned char lead) {
+    return static_cast<unsigned char>(lead - 0xE1) <= 0xEF - 0xE1 && lead != 0xED;
+}
+
+// Both bytes at `in` are continuation bytes (10xxxxxx): one load, one test.
+inline bool AreContinuations(const unsigned char* in) {
+    uint16_t pair;
+    std::memcpy(&pair, in, sizeof pair);
+    return (pair & 0xC0C0) == 0x8080;
+}
+
+// The UTF-8 form of a unit of U+0800 or above that is no surrogate.
+template <class Output>
+void PutThreeBytes(char16_t unit, Output& out) {
+    if constexpr (Output::kMeasuring) {
+        out.Advance(3);
+    } else {
+        char* to = out.Cursor();
+        to[0] = static_cast<char>(0xE0 | (unit >> 12));
+        to[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (unit & 0x3F));
+        out.Advance(3);
+    }
+}
+
+// An ASCII unit at `read`: a run of them when the text goes on long enough
+// for the run's block copy to pay, else this one alone (the '!' after a
+// Chinese phrase). False when the output is full.
+// The run goes through a copy of the output, so that the codec's own copy
+// never has its address taken and stays in registers.
+template <typename Unit, class Output>
+bool TakeAsciiRunOrOne(const Unit* in, size_t length, size_t& read, Output& out) {
+    if (length - read >= 16) {
+        Output run = out;
+        const bool taken = TakeAsciiRun(in, length, read, run);
+        out = run;
+        return taken;
+    }
+    if (!out.Fits(1)) return false;
+    out.Put(static_cast<typename std::conditional_t<sizeof(Unit) == 1, char16_t, char>>(in[read]));
+    ++read;
+    return true;
+}
+
 template <class Output>
 bool DecodeWithIcu(const char* in, size_t inBytes, Output& out) {
     if constexpr (Output::kMeasuring) {
         return false;
     } else {
-        if (out.Room() < inBytes || inBytes > INT32_MAX) return false;
+        if (inBytes < kIcuFrom || out.Room() < inBytes || inBytes > INT32_MAX) return false;
         int32_t written = 0;
         int32_t replaced = 0;
         UErrorCode error = U_ZERO_ERROR;
@@ -97,7 +151,7 @@ bool EncodeWithIcu(const char16_t* in, size_t inUnits, Output& out) {
     if constexpr (Output::kMeasuring) {
         return false;
     } else {
-        if (out.Room() / 3 < inUnits || inUnits > INT32_MAX / 3) return false;
+        if (inUnits < kIcuFrom || out.Room() / 3 < inUnits || inUnits > INT32_MAX / 3) return false;
         int32_t written = 0;
         UErrorCode error = U_ZERO_ERROR;
         const auto room = static_cast<int32_t>(std::min<size_t>(out.Room(), INT32_MAX));
@@ -118,8 +172,16 @@ ConvertStatus Decode(const char* input, size_t inBytes, Output& out) {
         const auto* in = reinterpret_cast<const unsigned char*>(input);
         size_t read = 0;
         while (read < inBytes) {
-            if (in[read] < 0x80) {
-                if (!TakeAsciiRun(in, inBytes, read, out)) return ConvertStatus::kInsufficientBuffer;
+            const unsigned char lead = in[read];
+            if (lead < 0x80) {
+                if (!TakeAsciiRunOrOne(in, inBytes, read, out)) return ConvertStatus::kInsufficientBuffer;
+                continue;
+            }
+            if (IsPlainThreeByteLead(lead) && inBytes - read >= 3 && AreContinuations(in + read + 1)) {
+                if (!out.Fits(1)) return ConvertStatus::kInsufficientBuffer;
+                out.Put(static_cast<char16_t>((lead & 0x0Fu) << 12 | (in[read + 1] & 0x3Fu) << 6 |
+                                              (in[read + 2] & 0x3Fu)));
+                read += 3;
                 continue;
             }
             char32_t codePoint = kReplacementCharacter;
@@ -138,8 +200,15 @@ ConvertStatus Encode(const char16_t* in, size_t inUnits, Output& out) {
     return WithLocalOutput(out, [&](Output& out) {
         size_t read = 0;
         while (read < inUnits) {
-            if (in[read] < 0x80) {
-                if (!TakeAsciiRun(in, inUnits, read, out)) return ConvertStatus::kInsufficientBuffer;
+            const char16_t unit = in[read];
+            if (unit < 0x80) {
+                if (!TakeAsciiRunOrOne(in, inUnits, read, out)) return ConvertStatus::kInsufficientBuffer;
+                continue;
+            }
+            if (unit >= 0x800 && !IsSurrogate(unit)) {
+                if (!out.Fits(3)) return ConvertStatus::kInsufficientBuffer;
+                PutThreeBytes(unit, out);
+                ++read;
                 continue;
             }
             size_t step = 1;

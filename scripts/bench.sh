@@ -2,13 +2,13 @@
 # Runs the benchmarks and prints the ratio table.
 #
 # Installs the baseline libraries (inih, SimpleIni, Boost) with the build
-# dependencies, builds the benchmark programs in Release in build/bench, runs
-# each program once (9 repetitions in random order, so the module and its
-# baseline share the machine's moods) and prints the table of ratios: each
-# figure is the baseline's time divided by ours, measured in the same run,
-# beside its goal. Results (JSON, console output, table) stay in
-# build/bench/results. Extra arguments go to every benchmark program, for
-# example --benchmark_filter=VarList.
+# dependencies, builds the benchmark programs and the library in Release in
+# build/bench, runs each program once (9 repetitions in random order, so the
+# module and its baseline share the machine's moods) and prints the table of
+# ratios: each figure is the baseline's time divided by ours, measured in the
+# same run, beside its goal; then the library's size. Results (JSON, console
+# output, table) stay in build/bench/results. Extra arguments go to every
+# benchmark program, for example --benchmark_filter=VarList.
 #
 # Then the short variant lists again, counted: each workload of up to eight
 # entries runs under callgrind for ours and the fixed-array floor, and a
@@ -29,7 +29,7 @@ build=${BENCH_BUILD_DIR:-build/bench}
 programs=(varlist_bench ini_bench text_convert_bench addexp_bench)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEVELMODULE_BUILD_BENCHMARKS=ON \
       -DLEVELMODULE_BUILD_TESTS=OFF -DLEVELMODULE_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" LevelModule >/dev/null
 
 results="$build/results"
 rm -rf "$results"
@@ -42,6 +42,10 @@ for program in "${programs[@]}"; do
     { cat "$results/$program.txt" >&2; exit 1; }
 done
 awk -f bench/ratio_table.awk bench/ratios.txt "$results"/*.json | tee "$results/table.md"
+# The library's size: the double-byte code tables are read-only data in it.
+library=$(readlink -f "$build/libLevelModule.so")
+echo "libLevelModule.so: $(stat -c %s "$library") bytes; $(size "$library" | awk 'NR == 2 {
+  printf "text (code and read-only data) %d, data %d, bss %d", $1, $2, $3 }')" | tee -a "$results/table.md"
 
 [ "${BENCH_SKIP_CALLGRIND:-0}" = 1 ] && exit 0
 echo "counting variant-list instructions under callgrind ..." >&2

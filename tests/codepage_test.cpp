@@ -130,6 +130,63 @@ TEST(CodePage, SamplesFromEachRegion) {
     }
 }
 
+// Narrowing to 932 takes the platform's best fits: Latin-1 letters become
+// their plain letters, signs the nearest ASCII or double-byte sign, the
+// hiragana VU the katakana one.
+TEST(CodePage, BestFitsOf932) {
+    const struct {
+        char16_t first;
+        char16_t last;
+        std::string narrow;
+    } fits[] = {
+        {0x00A1, 0x00A1, "\x21"},     {0x00A6, 0x00A6, "\x7C"},     {0x00A9, 0x00A9, "\x63"},
+        {0x00AA, 0x00AA, "\x61"},     {0x00AB, 0x00AB, "\x81\xE1"}, {0x00AD, 0x00AD, "\x2D"},
+        {0x00AE, 0x00AE, "\x52"},     {0x00AF, 0x00AF, "\x81\x50"}, {0x00B2, 0x00B2, "\x32"},
+        {0x00B3, 0x00B3, "\x33"},     {0x00B5, 0x00B5, "\x83\xCA"}, {0x00B7, 0x00B7, "\x81\x45"},
+        {0x00B8, 0x00B8, "\x81\x43"}, {0x00B9, 0x00B9, "\x31"},     {0x00BA, 0x00BA, "\x6F"},
+        {0x00BB, 0x00BB, "\x81\xE2"}, {0x00C0, 0x00C6, "\x41"},     {0x00C7, 0x00C7, "\x43"},
+        {0x00C8, 0x00CB, "\x45"},     {0x00CC, 0x00CF, "\x49"},     {0x00D0, 0x00D0, "\x44"},
+        {0x00D1, 0x00D1, "\x4E"},     {0x00D2, 0x00D6, "\x4F"},     {0x00D8, 0x00D8, "\x4F"},
+        {0x00D9, 0x00DC, "\x55"},     {0x00DD, 0x00DD, "\x59"},     {0x00DE, 0x00DE, "\x54"},
+        {0x00DF, 0x00DF, "\x73"},     {0x00E0, 0x00E6, "\x61"},     {0x00E7, 0x00E7, "\x63"},
+        {0x00E8, 0x00EB, "\x65"},     {0x00EC, 0x00EF, "\x69"},     {0x00F0, 0x00F0, "\x64"},
+        {0x00F1, 0x00F1, "\x6E"},     {0x00F2, 0x00F6, "\x6F"},     {0x00F8, 0x00F8, "\x6F"},
+        {0x00F9, 0x00FC, "\x75"},     {0x00FD, 0x00FD, "\x79"},     {0x00FE, 0x00FE, "\x74"},
+        {0x00FF, 0x00FF, "\x79"},     {0x3094, 0x3094, "\x83\x94"},
+    };
+    int units = 0;
+    for (const auto& fit : fits) {
+        for (char32_t unit = fit.first; unit <= fit.last; ++unit, ++units) {
+            SCOPED_TRACE(testing::Message() << "U+" << std::hex << std::uppercase << unsigned(unit));
+            const std::u16string wide(1, static_cast<char16_t>(unit));
+            EXPECT_EQ(HexBytes(Encoded(932, wide)), HexBytes(fit.narrow));
+            char out[2];
+            const ConvertResult result = platform::WideToNarrow(932, wide.data(), 1, out, 2);
+            EXPECT_EQ(HexBytes(std::string(out, result.written)), HexBytes(fit.narrow));
+        }
+    }
+    EXPECT_EQ(units, 79);
+    // Best fits narrow only: the bytes still widen to their own characters.
+    EXPECT_EQ(Decoded(932, "\x7C\x83\x94\x81\xE1"), u"|\u30F4\u226A");
+}
+
+// The double-byte tables are ready before the first call: the first
+// conversion of each table page in a fresh process opens no ICU converter.
+TEST(CodePageDeathTest, TablePagesOpenNoConverterInAFreshProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a new process
+    EXPECT_EXIT(
+        {
+            const int before = g_converterOpens;
+            bool converted = true;
+            for (uint32_t codePage : {932u, 936u, 949u, 950u}) {
+                converted &= !Decoded(codePage, "\x81\x40z").empty();
+                converted &= !Encoded(codePage, u"\u4E2Dz").empty();
+            }
+            std::exit(converted && g_converterOpens == before ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // UTF-8 that is not well formed gives one U+FFFD per byte that starts no
 // character; lone surrogates give U+FFFD both ways.
 TEST(CodePage, MalformedUtf8) {
@@ -144,6 +201,9 @@ TEST(CodePage, MalformedUtf8) {
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
         {"\xF0\x9F\x98", u"\uFFFD\uFFFD\uFFFD"},        // cut at the end
         {"\x80z", u"\uFFFDz"},                              // a stray continuation byte
+        {"\xE4\xBDz", u"\uFFFD\uFFFDz"},                  // three-byte lead, one continuation
+        {"\xE4z\xBD", u"\uFFFDz\uFFFD"},                  // three-byte lead, no continuation
+        {"\xE0\xA0\x80\xEE\x80\x80\xEF\xBF\xBF", u"\u0800\uE000\uFFFF"},  // the edges
     };
     for (const auto& c : toWide) {
         SCOPED_TRACE(HexBytes(c.narrow));
@@ -153,6 +213,8 @@ TEST(CodePage, MalformedUtf8) {
     const std::u16string loneLow = std::u16string(1, char16_t(0xDE00));
     EXPECT_EQ(HexBytes(Encoded(65001, loneHigh)), HexBytes("a\xEF\xBF\xBD" "b"));
     EXPECT_EQ(HexBytes(Encoded(65001, loneLow)), HexBytes("\xEF\xBF\xBD"));
+    EXPECT_EQ(HexBytes(Encoded(65001, u"\u07FF\u0800\uD7FF\uE000\uFFFF")),
+              HexBytes("\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF"));
 }
 
 // A counted text that ends in a lead byte is read to its end and not a byte
@@ -291,7 +353,7 @@ TEST(CodePage, AnsiCodePageIsSettable) {
     EXPECT_EQ(StringToWideStr(kNihaoGbk), kNihao);
 }
 
-// The table pages and the UTF-8 codec open nothing after their first use;
+// The table pages and the UTF-8 codec open nothing;
 // ICU's converters for the other pages are reused from the pool.
 TEST(CodePage, ConvertersOpenOnce) {
     const auto round = [] {
@@ -318,8 +380,6 @@ TEST(CodePage, ShortConversionsAllocateOnlyTheirResult) {
     const std::u16string wide255(255, u'w');
     const std::u16string numberText = std::u16string(200, u' ') + u"42";
     const std::u16string objectText = u"12.34";
-    // Build the tables first; building them is not what is measured.
-    StringToWideStr("a", 936), WideStrToString(u"a", 936), WideStrToUtf8(u"a");
 
     const struct {
         const char* name;

@@ -125,6 +125,33 @@ TEST_F(IniFileTest, ManySectionsReopenedInAnyCase) {
     }
 }
 
+// Names of eight bytes and more are compared a word at a time: only ASCII
+// letters fold, in every position, the overlapping last word included. The
+// first lookup scans the section (more than a few items), the others go
+// through the index.
+TEST_F(IniFileTest, LongNamesMatchIgnoringAsciiCaseOnly) {
+    const std::vector<std::string> keys = {"EightByt", "NineBytes", "SixteenBytesLong",
+                                           "SeventeenBytesLng", "Name@with[signs]\xC1"};
+    std::string text = "[Twenty-one-byte Name]\n";
+    for (size_t i = 0; i < keys.size(); ++i) text += keys[i] + "=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 20; ++i) text += "filler" + std::to_string(i) + "=f\n";
+    const CIniFile ini = Load(text);
+    const struct {
+        const char* key;
+        int value;  // -1: no such key
+    } lookups[] = {
+        {"eightbyt", 0},           {"NINEBYTES", 1},          {"sixteenbyteslonG", 2},
+        {"sEVENTEENBYTESLNG", 3},  {"NAME@WITH[SIGNS]\xC1", 4}, {"EightByx", -1},
+        {"NineBytez", -1},         {"XixteenBytesLong", -1},  {"SeventeenBytesLnh", -1},
+        {"Name`with[signs]\xC1", -1}, {"Name@with{signs]\xC1", -1}, {"Name@with[signs]\xE1", -1},
+    };
+    for (const auto& lookup : lookups) {
+        SCOPED_TRACE(lookup.key);
+        EXPECT_EQ(ini.ReadInteger("TWENTY-ONE-BYTE NAME", lookup.key, -1), lookup.value);
+    }
+    EXPECT_FALSE(ini.IsSectionExist("Twenty-one-byte Namf"));
+}
+
 TEST_F(IniFileTest, LoadingMakesNoAllocationPerLineBeyondLongStrings) {
     std::string text = "[A]\n";
     for (int i = 0; i < 20000; ++i)
