@@ -11,5 +11,8 @@ set(LEVELMODULE_FUZZ_TARGETS
     operators
     snapshot
     date_time
-    level_exp)
+    level_exp
+    pace_file
+    players_file
+    accept_file)
 set(LEVELMODULE_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})

@@ -15,7 +15,7 @@ foreach(name ${LEVELMODULE_FUZZ_TARGETS})
   add_executable(replay_${name} ${LEVELMODULE_FUZZ_DIR}/${name}_fuzz.cpp)
   target_link_libraries(replay_${name} PRIVATE fuzzreplay)
   if(needs_host)
-    target_link_libraries(replay_${name} PRIVATE refhost)
+    target_link_libraries(replay_${name} PRIVATE designer)
   endif()
   add_test(NAME fuzz_replay_${name}
            COMMAND replay_${name} ${LEVELMODULE_FUZZ_DIR}/corpus/${name})

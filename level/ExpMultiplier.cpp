@@ -17,7 +17,7 @@ namespace message = level::message;
 
 constexpr int kStateHalved = 2;
 constexpr int kStateNoExp = 3;
-constexpr int kPrizeKindExp = 5001;
+using level_vocabulary::kPrizeKindExp;
 
 constexpr const char* kAfkScript = level_scripts::kAfkFile;
 using level_scripts::kAfkFunction;

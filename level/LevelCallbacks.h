@@ -5,11 +5,12 @@
 #pragma once
 
 #include "host/IKernel.h"
+#include "module/LevelVocabulary.h"
 
 namespace level {
 
 // The schema every class of this module is declared from.
-constexpr const char* kSchemaPath = "Struct/LevelSystem.xml";
+constexpr const char* kSchemaPath = level_vocabulary::kSchemaFile;
 // The name under which the experience-change handler is registered with the
 // critical manager and attached to each player's "PlayerExp".
 constexpr const char* kExpChangedName = "LevelSystem::C_OnExpChanged";

@@ -15,6 +15,15 @@ namespace level_define {
 
 // Relative to the host's resource path, composed with a backslash.
 constexpr const char* kFile = "Rule\\LevelDefine.ini";
+// The same with '/', as the designer tools name it to a designer.
+constexpr const char* kFileWithSlash = "Rule/LevelDefine.ini";
+
+constexpr bool SameButSeparators(const char* a, const char* b) {
+    for (; *a != 0 && *b != 0; ++a, ++b)
+        if (*a != *b && !((*a == '\\' || *a == '/') && (*b == '\\' || *b == '/'))) return false;
+    return *a == *b;
+}
+static_assert(SameButSeparators(kFile, kFileWithSlash), "one file, two spellings");
 constexpr const char* kDefineSection = "PlayerLevelDefine";
 constexpr const char* kMaxLevelKey = "MaxLevel";
 constexpr const char* kUpgradeSection = "PlayerLevelUpgradeExp";

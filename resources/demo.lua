@@ -86,3 +86,7 @@ step("The cap: an NPC kill at the top level")
 -- the top level and discards the experience.
 host.add_exp(hero, 500, 0)
 status(hero, "experience at the top level is discarded")
+
+print("")
+print("The error counted in the summary is shown on purpose: zo_addexp(hero, 1.5, 0)")
+print("is refused because 1.5 is not an integer (\"A script grants experience\" above).")

@@ -2,9 +2,12 @@
 -- makes level 6 cheaper and a game master reloads the level table without a
 -- restart ("zo_reload_level_table").
 --
--- Run it with `levelhost resources/live_curve.lua`. It rewrites
--- Rule/LevelDefine.ini in the resource folder and puts the original back.
+-- Run it with `levelhost resources/live_curve.lua`. It changes
+-- Rule/LevelDefine.ini in a copy of the resource folder only: the resources
+-- stay as they were, also when the run is stopped halfway.
 
+host.use_resource_copy()
+print("working on a copy of the resources in the temporary folder")
 local file = "Rule/LevelDefine.ini"
 local original = assert(host.read_file(file), "no level file to change")
 
@@ -37,7 +40,6 @@ local function live_change()
   reload("MaxLevel -5")
 end
 
-local ok, failure = pcall(live_change)
+live_change()
 host.write_file(file, original)
 reload("the original curve again")
-assert(ok, failure)

@@ -14,6 +14,7 @@
 #include "Utility/TextConvert.h"
 #include "Utility/VarList.h"
 #include "tests/level_fixture.h"
+#include "tests/support/ResourcesWith.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -26,10 +27,7 @@ using refhost::Value;
 // fresh directory, so a case can replace or remove one of its files.
 class Resources {
 public:
-    Resources() {
-        for (const char* file : {"Rule/LevelDefine.ini", "Struct/LevelSystem.xml", "Player/Player.lua"})
-            dir_.Write(file, testsupport::TempDir::Read(leveltest::LevelData() + file));
-    }
+    Resources() { testsupport::ResourcesWith(dir_, leveltest::LevelData()); }
     void Replace(const std::string& file, const std::string& content) { dir_.Write(file, content); }
     void Remove(const std::string& file) { std::filesystem::remove(dir_.Path() + file); }
     // A directory where the file should be: it opens, but cannot be read.

@@ -9,6 +9,7 @@
 #include "designer/impact/Impact.h"
 #include "designer/impact/PlayersFile.h"
 #include "tests/support/RunLevelhost.h"
+#include "tests/support/ResourcesWith.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -37,12 +38,9 @@ constexpr const char* kPlayers =
 struct Folders {
     TempDir dir;
     Folders(const std::string& before, const std::string& after) {
-        for (const char* side : {"old/", "new/"}) {
-            dir.Write(std::string(side) + "Rule/LevelDefine.ini", side[0] == 'o' ? before : after);
-            for (const char* file : {"Struct/LevelSystem.xml", "Player/Player.lua"})
-                dir.Write(side + std::string(file),
-                          TempDir::Read(std::string(testpaths::kSourceDir) + "/resources/" + file));
-        }
+        for (const char* side : {"old/", "new/"})
+            testsupport::ResourcesWith(dir, testsupport::BundledResources(),
+                                       {{"Rule/LevelDefine.ini", side[0] == 'o' ? before : after}}, side);
     }
     std::string Old() const { return dir.Path() + "old/"; }
     std::string New() const { return dir.Path() + "new/"; }

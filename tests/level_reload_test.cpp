@@ -4,14 +4,22 @@
 // the new table at their next change.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Utility/VarList.h"
 #include "tests/level_fixture.h"
+#include "tests/support/ResourcesWith.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -31,10 +39,8 @@ struct ReloadWorld {
         world.siblings().critical.SetDeliverNested(nested);
         world.Start();
     }
-    static const std::string& Copy(const testsupport::TempDir& dir) {
-        for (const char* file : {kLevelFile, "Struct/LevelSystem.xml", "Player/Player.lua"})
-            dir.Write(file, testsupport::TempDir::Read(leveltest::LevelData() + file));
-        return dir.Path();
+    static std::string Copy(const testsupport::TempDir& dir) {
+        return testsupport::ResourcesWith(dir, leveltest::LevelData());
     }
     // Calls the script function as a game-master script would; its answer
     // ("1" or "0"), or "none".
@@ -272,7 +278,7 @@ TEST(LevelReload, PlayersFollowTheNewTableAtTheirNextGrant) {
 
 // The bundled scenario of a live curve change, on a copy of the bundled
 // resources: the cheaper level is bought at the next grant, the broken file
-// is refused, and the level file is left as it was.
+// is refused, and the scenario's own copy of the resources is what changed.
 TEST(LevelReload, LiveCurveScenarioChangesTheCurveAndRestoresTheFile) {
     testsupport::TempDir dir;
     for (const char* file : {"Rule/LevelDefine.ini", "Struct/LevelSystem.xml", "Player/Player.lua",
@@ -285,6 +291,7 @@ TEST(LevelReload, LiveCurveScenarioChangesTheCurveAndRestoresTheFile) {
     world.host.SetPrintSink([&](const std::string& line) { printed.push_back(line); });
 
     ASSERT_TRUE(world.host.RunScenarioFile(dir.Path() + "live_curve.lua")) << world.host.Error();
+    EXPECT_EQ(testsupport::TempDir::Read(dir.Path() + kLevelFile), original);  // the copy changed
 
     EXPECT_EQ(world.Commands(), (std::vector<std::string>{"175,0,10", "50,5,6,10,0"}));
     EXPECT_EQ(world.transcript().Texts(EventKind::Echo),
@@ -297,6 +304,43 @@ TEST(LevelReload, LiveCurveScenarioChangesTheCurveAndRestoresTheFile) {
     for (const std::string& line : reloads)
         EXPECT_NE(std::find(printed.begin(), printed.end(), line), printed.end()) << line;
     EXPECT_EQ(testsupport::TempDir::Read(dir.Path() + kLevelFile), original);
+}
+
+// Killed while the level file is changed, the live curve scenario leaves
+// the resources as they were: it changes a copy of them only.
+TEST(LevelReload, LiveCurveScenarioKilledHalfwayLeavesTheResources) {
+    testsupport::TempDir resources, tmp;
+    std::string scenario = testsupport::SourceFile("resources/live_curve.lua");
+    const std::string change = "  host.write_file(file, cheaper)\n";
+    const size_t at = scenario.find(change);
+    ASSERT_NE(at, std::string::npos);
+    scenario.insert(at + change.size(), "  while true do end\n");  // stays until killed
+    const std::string scenarioPath = resources.Write("stalled.lua", scenario);
+    testsupport::ResourcesWith(resources, testsupport::BundledResources());
+    const std::string original = testsupport::TempDir::Read(resources.Path() + kLevelFile);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("TMPDIR", tmp.Path().c_str(), 1);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(126);
+        execl(testpaths::kLevelhost, "levelhost", "--max-instructions", "0", "--resources",
+              resources.Path().c_str(), scenarioPath.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The copy holding the cheaper level 6 means the run is in its loop.
+    bool changed = false;
+    for (int round = 0; round < 6000 && !changed; ++round) {
+        for (const auto& entry : std::filesystem::directory_iterator(tmp.Path()))
+            changed |= testsupport::TempDir::Read(entry.path().string() + "/" + kLevelFile)
+                           .find("\n6=1200\n") != std::string::npos;
+        if (!changed) usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(changed) << "the scenario never changed its copy";
+    EXPECT_EQ(testsupport::TempDir::Read(resources.Path() + kLevelFile), original);
 }
 
 }  // namespace

@@ -34,6 +34,15 @@ std::string CliData() { return std::string(testpaths::kTestData) + "/refhost/cli
 
 TEST(LevelhostCli, OptionsAndExitStatuses) {
     const std::string wrongVersion = FixtureModule("wrong_version");
+    // Scenarios that never end: alone, and calling into the module whose
+    // level-up script runs each round (an inner call must not restart the
+    // count).
+    testsupport::TempDir scenarios;
+    const std::string endless = scenarios.Write("endless.lua", "while true do end\n");
+    const std::string callsIn = scenarios.Write(
+        "calls_in.lua",
+        "local p = host.player{ Level = 1 }\n"
+        "while true do\n  host.set(p, \"Level\", 1)\n  host.add_exp(p, 150, 0)\nend\n");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -51,6 +60,10 @@ TEST(LevelhostCli, OptionsAndExitStatuses) {
         {{"--resources", CliData(), CliData() + "missing.lua"}, 1, nullptr, "cannot open scenario"},
         {{"--resources", CliData(), CliData() + "broken.lua"}, 1, "before",
          "broken.lua:3: attempt to index a nil value"},
+        {{"--resources", CliData(), "--max-instructions", "100000", endless}, 1, nullptr,
+         "endless.lua: the script ran 100000 instructions without returning"},
+        {{"--resources", CliData(), "--max-instructions=100000", callsIn}, 1, nullptr,
+         "the script ran 100000 instructions without returning"},
     };
     for (const auto& c : cases) {
         const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args.back() : "");
@@ -252,8 +265,12 @@ TEST(LevelhostCli, WithoutArgumentsItRunsTheBundledDemo) {
         EXPECT_NE(outcome.out.find(text), std::string::npos) << text;
     }
     const std::vector<std::string> lines = Lines(outcome.out);
-    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.back().rfind("summary: 1 player, ", 0), 0u) << lines.back();
+    EXPECT_NE(lines.back().find(", 1 error"), std::string::npos) << lines.back();
+    // The summary's error is named as the one shown on purpose.
+    EXPECT_NE(lines[lines.size() - 3].find("shown on purpose: zo_addexp(hero, 1.5, 0)"), std::string::npos)
+        << lines[lines.size() - 3];
 }
 
 // Each command answers --help with its own usage, and a usage error with the
@@ -287,6 +304,8 @@ TEST(LevelhostCli, EachCommandHasItsOwnHelpAndUsage) {
         {{"curve", "--csv", "--json"}, "levelhost curve: curve prints --csv or --json, not both",
          "usage: levelhost curve "},
         {{"curve", "--svg"}, "levelhost curve: --svg needs a value", "usage: levelhost curve "},
+        {{"curve", "--log"}, "levelhost curve: --log sets the chart's axis: give --svg FILE too",
+         "usage: levelhost curve "},
         {{"pace"}, "levelhost pace: give exactly one pace file", "usage: levelhost pace "},
         {{"pace", pace, "--csv", "--json"}, "levelhost pace: --csv and --json exclude each other",
          "usage: levelhost pace "},
@@ -299,6 +318,12 @@ TEST(LevelhostCli, EachCommandHasItsOwnHelpAndUsage) {
          "usage: levelhost impact "},
         {{"a.lua", "b.lua"}, "levelhost: only one scenario can be run", "usage: levelhost [--module PATH]"},
         {{"--svg", "x.svg"}, "levelhost: unknown option --svg", "usage: levelhost [--module PATH]"},
+        {{"--max-instructions", "1e9"},
+         "levelhost: --max-instructions takes a whole number from 0 to 2147483647, not 1e9",
+         "usage: levelhost [--module PATH]"},
+        {{"--max-instructions=2147483648"},
+         "levelhost: --max-instructions takes a whole number from 0 to 2147483647, not 2147483648",
+         "usage: levelhost [--module PATH]"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = RunLevelhostArgs(c.args);

@@ -26,6 +26,7 @@
 #include "tests/level_fixture.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ExpConservation.h"
+#include "tests/support/ResourcesWith.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -45,11 +46,11 @@ struct RandomResources {
     int32_t maxLevel = 0;
 
     RandomResources(std::mt19937& random, const char* levelUpScript) {
+        testsupport::ResourcesWith(dir, leveltest::LevelData(),
+                                   {{"Player/Player.lua", levelUpScript},
+                                    {"FarmAFK/FarmAFKC_CalcConsume.lua",
+                                     "function GetFarmAFKExpMul() return 1.5 end\n"}});
         maxLevel = WriteLevelFile(random);
-        dir.Write("Struct/LevelSystem.xml",
-                  testsupport::TempDir::Read(leveltest::LevelData() + "Struct/LevelSystem.xml"));
-        dir.Write("Player/Player.lua", levelUpScript);
-        dir.Write("FarmAFK/FarmAFKC_CalcConsume.lua", "function GetFarmAFKExpMul() return 1.5 end\n");
     }
 
     // A new random level file; its MaxLevel.

@@ -11,6 +11,7 @@
 #include "designer/pace/PaceReport.h"
 #include "designer/shared/PaceRun.h"
 #include "tests/support/RunLevelhost.h"
+#include "tests/support/ResourcesWith.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -31,10 +32,8 @@ constexpr const char* kKills =
 struct Fixture {
     TempDir dir;
     Fixture(const std::string& levels, const std::string& pace) {
-        dir.Write("Rule/LevelDefine.ini", levels);
-        dir.Write("Pace.ini", pace);
-        for (const char* file : {"Struct/LevelSystem.xml", "Player/Player.lua"})
-            dir.Write(file, TempDir::Read(std::string(testpaths::kSourceDir) + "/resources/" + file));
+        testsupport::ResourcesWith(dir, testsupport::BundledResources(),
+                                   {{"Rule/LevelDefine.ini", levels}, {"Pace.ini", pace}});
     }
     std::string PacePath() const { return dir.Path() + "Pace.ini"; }
     PaceResult Run() const {
@@ -55,25 +54,32 @@ std::vector<double> TotalHours(const PaceResult& result) {
 }
 
 TEST(Pace, HoursMatchAHandCalculationUnderEachBonus) {
+    // Ten kills of 25 an hour.
+    constexpr const char* kBigKills =
+        "[Pace]\nMaxHours=50\n[Levels 1+]\nExpPerHour=250\nNpcShare=100\nNpcGrant=25\n";
     const struct {
         const char* name;
+        const char* pace;
         const char* multipliers;
         std::vector<double> totalHours;  // levels 2..5
     } cases[] = {
         // 25 kills of 10 per level: a level every 2.5 hours.
-        {"no bonus", "", {2.5, 5.0, 7.5, 10.0}},
+        {"no bonus", kKills, "", {2.5, 5.0, 7.5, 10.0}},
         // World setting 1.0: the module's multiplier is 2, kills give 20.
         // Level 2 at the 13th kill (260, 10 left), level 3 after 12 more.
-        {"world event", "WorldExpMulNpc=1.0\n", {1.3, 2.5, 3.8, 5.0}},
+        {"world event", kKills, "WorldExpMulNpc=1.0\n", {1.3, 2.5, 3.8, 5.0}},
         // Guild rate 100 (10 %): the module adds 1 to each kill of 10.
         // Level 2 at kill 23 (253, 3 left), level 3 23 kills later (256,
         // 6 left), level 4 after 23 more (259, 9 left), level 5 after 22.
-        {"guild area", "GuildRate=100\n", {2.3, 4.6, 6.9, 9.1}},
+        {"guild area", kKills, "GuildRate=100\n", {2.3, 4.6, 6.9, 9.1}},
         // Anti-addiction state 2 halves the multiplier: kills give 5.
-        {"anti-addiction halves", "AntiAddiction=2\n", {5.0, 10.0, 15.0, 20.0}},
+        {"anti-addiction halves", kKills, "AntiAddiction=2\n", {5.0, 10.0, 15.0, 20.0}},
+        // Halved kills of 25 give 12, not 13: level 2 at kill 21 (252),
+        // then every 21 kills (2, 4, 6 left over).
+        {"fractional multiplier", kBigKills, "AntiAddiction=2\n", {2.1, 4.2, 6.3, 8.4}},
     };
     for (const auto& c : cases) {
-        const Fixture fixture(kLinear, std::string(kKills) + "[Multipliers]\n" + c.multipliers);
+        const Fixture fixture(kLinear, std::string(c.pace) + "[Multipliers]\n" + c.multipliers);
         const PaceResult result = fixture.Run();
         const std::vector<double> got = TotalHours(result);
         ASSERT_EQ(got.size(), c.totalHours.size()) << c.name;
@@ -265,6 +271,14 @@ TEST(Pace, PaceFileMistakesAreNamed) {
         {"[Levels 1+]\nExpPerHour=1OO\nNpcShare=100\nNpcGrant=10\n",
          "[Levels 1+] ExpPerHour: \"1OO\" is not a number"},
         {"[Levels 1+]\nExpPerHour=100\nNpcShare=70 ; kills\nNpcGrant=10\n", "\"70 ; kills\" is not a number"},
+        // Only plain numbers: the other forms a C reader takes are refused
+        // with the line they stand on.
+        {"[Levels 1+]\nExpPerHour=0x10\nNpcShare=100\nNpcGrant=10\n",
+         "Pace.ini:2: [Levels 1+] ExpPerHour: \"0x10\" is not a number: write digits"},
+        {range + "TaskShare=1e1\n", ":5: [Levels 1+] TaskShare: \"1e1\" is not a number"},
+        {range + "[Multipliers]\nPrize=inf\n", ":6: [Multipliers] Prize: \"inf\" is not a number"},
+        {range + "[Multipliers]\nPrize=.\n", "\".\" is not a number"},
+        {range + "[Multipliers]\nPrize=1.5.\n", "\"1.5.\" is not a number"},
         {"[Levels 1+]\nExpPerHour=100\nNpcShare=70\nNpcGrant=10\n", "the shares: add up to 70, not 100"},
         {"[Levels 1+]\nExpPerHour=100\nNpcShare=33.3\nNpcGrant=1\nTaskShare=33.3\nTaskGrant=1\n"
          "ActivityShare=33.3\nActivityGrant=1\n",
@@ -273,9 +287,9 @@ TEST(Pace, PaceFileMistakesAreNamed) {
         {"[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=0\n", "NpcGrant: 0 is out of range"},
         {"[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\nNpcGrnat=5\n", "NpcGrnat: is not a key"},
         {"[Levels 1+]\nNpcShare=100\nNpcGrant=10\n", "ExpPerHour: is missing"},
-        {"[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\nnpcgrant=20\n", "npcgrant: is given twice"},
+        {"[Levels 1+]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\nnpcgrant=20\n", ":5: [Levels 1+] npcgrant: is given twice"},
         {range + "[Levels 5-9]\nExpPerHour=100\nNpcShare=100\nNpcGrant=10\n", "[Levels 5-9] overlaps [Levels 1+]"},
-        {range + "[Level 5-9]\n", "[Level 5-9] is not a section"},
+        {range + "[Level 5-9]\n", ":5: [Level 5-9] is not a section"},
         {range + "[Levels 9-5]\n", "[Levels 9-5] is not a section"},
         {"[Pace]\nStartLevel=1\n", "no level range"},
         {range + "[Pace]\nStartLevel=0\n", "StartLevel: 0 is out of range"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -161,13 +162,23 @@ TEST(RefhostKernel, TypedPropertiesReadAndWriteOnlyInTheirOwnType) {
     EXPECT_TRUE(k.SetObject(w.obj, "O", other));
     EXPECT_TRUE(w.kernel.HostSet(w.obj, "L", Value::Int64(1LL << 40)));
 
-    // Each setter on each other type is refused and changes nothing.
-    for (const char* name : {"F", "S", "W", "O", "L"}) EXPECT_FALSE(k.SetInt(w.obj, name, 1)) << name;
-    for (const char* name : {"I", "S", "W", "O"}) EXPECT_FALSE(k.SetFloat(w.obj, name, 1)) << name;
-    for (const char* name : {"I", "F", "W"}) EXPECT_FALSE(k.SetString(w.obj, name, "x")) << name;
-    for (const char* name : {"I", "S"}) EXPECT_FALSE(k.SetWideStr(w.obj, name, u"x")) << name;
-    EXPECT_FALSE(k.SetObject(w.obj, "I", other));
-    EXPECT_FALSE(k.IncInt(w.obj, "F", 1));
+    // Each setter on each property: taken on its own type (writing the value
+    // the property holds), refused on every other, changing nothing.
+    const struct {
+        const char* setter;
+        const char* ownType;  // the property of the setter's type
+        std::function<bool(const char*)> set;
+    } setters[] = {
+        {"SetInt", "I", [&](const char* name) { return k.SetInt(w.obj, name, -7); }},
+        {"IncInt", "I", [&](const char* name) { return k.IncInt(w.obj, name, 0); }},
+        {"SetFloat", "F", [&](const char* name) { return k.SetFloat(w.obj, name, 1.5f); }},
+        {"SetString", "S", [&](const char* name) { return k.SetString(w.obj, name, "text"); }},
+        {"SetWideStr", "W", [&](const char* name) { return k.SetWideStr(w.obj, name, u"wide"); }},
+        {"SetObject", "O", [&](const char* name) { return k.SetObject(w.obj, name, other); }},
+    };
+    for (const auto& setter : setters)
+        for (const char* name : {"I", "F", "S", "W", "O", "L"})
+            EXPECT_EQ(setter.set(name), std::string(name) == setter.ownType) << setter.setter << " on " << name;
 
     EXPECT_EQ(k.QueryInt(w.obj, "I"), -7);
     EXPECT_EQ(k.QueryFloat(w.obj, "F"), 1.5f);

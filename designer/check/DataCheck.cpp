@@ -6,6 +6,8 @@
 
 #include "designer/shared/LevelCurve.h"
 #include "designer/shared/StartModule.h"
+#include "module/LevelDefineFile.h"
+#include "module/LevelVocabulary.h"
 #include "platform/Files.h"
 #include "refhost/lib/Counted.h"
 #include "refhost/lib/Host.h"
@@ -115,7 +117,7 @@ std::vector<DataFinding> CheckWithModule(const std::string& module, const std::s
     }
     Host& host = *started.host;
     std::vector<DataFinding> findings = CompareWithModule(
-        directory + "Rule/LevelDefine.ini", module, levels, ReadLevelCurve(*host.LevelSystem()));
+        directory + level_define::kFileWithSlash, module, levels, ReadLevelCurve(*host.LevelSystem()));
     const std::vector<DataFinding> run = CheckScripts(host, directory, scripts);
     findings.insert(findings.end(), run.begin(), run.end());
     return findings;
@@ -141,8 +143,8 @@ ExitStatus RunDataCheck(const std::string& module, const std::string& resources,
         accepted.accepted = true;
         printer.Print(accepted);
     };
-    const LevelDefineCheck levels = CheckLevelDefine(directory + "Rule/LevelDefine.ini", print);
-    const SchemaCheck schema = CheckLevelSchema(directory + "Struct/LevelSystem.xml");
+    const LevelDefineCheck levels = CheckLevelDefine(directory + level_define::kFileWithSlash, print);
+    const SchemaCheck schema = CheckLevelSchema(directory + level_vocabulary::kSchemaFile);
     for (const DataFinding& finding : schema.findings) print(finding);
     size_t scripts = 0;
     if (levels.read)

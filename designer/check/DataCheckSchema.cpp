@@ -14,41 +14,28 @@
 #include "Utility/TextBasics.h"
 #include "Utility/XmlFile.h"
 #include "designer/check/DataCheck.h"
+#include "module/LevelVocabulary.h"
 #include "platform/Files.h"
 
 namespace refhost {
 namespace {
 
-constexpr int kTypeInt = 2;
-constexpr int kTypeFloat = 3;
-constexpr int kTypeWideString = 5;
+using level_vocabulary::RequiredProperty;
 
-// What the level system reads from objects of its two classes.
-struct Requirement {
-    const char* name;
-    int type;
-    const char* classes;
-};
-constexpr Requirement kRequired[] = {
-    {"Level", kTypeInt, "player"},
-    {"PlayerExp", kTypeInt, "player"},
-    {"PlayerUpgradeExp", kTypeInt, "player"},
-    {"ExpDiscountValue", kTypeInt, "player"},
-    {"AddExpMulNpc", kTypeFloat, "player and BaseScene"},
-    {"AddExpMulTask", kTypeFloat, "player"},
-    {"AddExpMulActivity", kTypeFloat, "player"},
-    {"GuildName", kTypeWideString, "player"},
-    {"CanAddExp", kTypeInt, "BaseScene"},
-};
+// "player", "BaseScene" or both: the classes that need the property.
+const char* ClassesOf(const RequiredProperty& need) {
+    if (need.onPlayer && need.onScene) return "player and BaseScene";
+    return need.onPlayer ? "player" : "BaseScene";
+}
 
 const char* TypeName(int type) {
     switch (type) {
-    case 1: return "bool";
-    case 2: return "int";
-    case 3: return "float";
-    case 4: return "string";
-    case 5: return "wstring";
-    case 6: return "object";
+    case VTYPE_BOOL: return "bool";
+    case VTYPE_INT: return "int";
+    case VTYPE_FLOAT: return "float";
+    case VTYPE_STRING: return "string";
+    case VTYPE_WIDESTR: return "wstring";
+    case VTYPE_OBJECT: return "object";
     default: return "unknown";
     }
 }
@@ -205,8 +192,8 @@ void SchemaChecker::Declare(const std::string& name, int line, int type, bool re
 }
 
 void SchemaChecker::CheckRequirements() {
-    for (const Requirement& need : kRequired) {
-        const std::string wanted = std::string("the level system reads ") + need.classes + "'s " +
+    for (const RequiredProperty& need : level_vocabulary::kRequiredProperties) {
+        const std::string wanted = std::string("the level system reads ") + ClassesOf(need) + "'s " +
                                    TypeName(need.type) + " property \"" + need.name + "\"";
         const auto found = declared_.find(need.name);
         if (found == declared_.end()) {

@@ -14,7 +14,7 @@ const char kCurveUsage[] =
     "Prints the experience each level costs and the total from level 1, as the\n"
     "module answers them once started on DIR: a table, or every level as CSV\n"
     "(--csv) or JSON (--json). --svg writes the chart, with a logarithmic\n"
-    "experience axis under --log. Exit status: 0 done, 1 the module failed or the\n"
+    "experience axis under --log (which needs --svg). Exit status: 0 done, 1 the module failed or the\n"
     "chart cannot be written, 2 bad usage or DIR/Rule/LevelDefine.ini unreadable.\n"
     "See docs/designers.md.\n";
 
@@ -27,6 +27,8 @@ ExitStatus RunCurveArgs(const CommandArgs& args, const CommandOutput& output) {
     if (!args.plain.empty()) return output.UsageError("unexpected argument " + args.plain[0]);
     if (args.Has("--csv") && args.Has("--json"))
         return output.UsageError("curve prints --csv or --json, not both");
+    if (args.Has("--log") && args.Value("--svg").empty())
+        return output.UsageError("--log sets the chart's axis: give --svg FILE too");
     CurveOptions curve;
     curve.module = args.Module();
     curve.resources = args.Resources();

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 #include <string_view>
 
 #include "Utility/IniFile.h"
@@ -16,6 +16,7 @@
 #include "Utility/TextBasics.h"
 #include "designer/shared/LevelCurve.h"
 #include "designer/shared/QuotedText.h"
+#include "module/ILevelSystem.h"
 #include "platform/Files.h"
 
 namespace refhost {
@@ -23,10 +24,10 @@ namespace {
 
 // ORDER PaceSource.
 const PaceSourceInfo kPaceSources[kPaceSourceCount] = {
-    {"Npc", 0, "NPC kills"},
-    {"Task", 1, "tasks"},
-    {"Activity", 2, "activities"},
-    {"Afk", 6, "AFK farming"},
+    {"Npc", exp_reason::kNpc, "NPC kills"},
+    {"Task", exp_reason::kTask, "tasks"},
+    {"Activity", exp_reason::kActivity, "activities"},
+    {"Afk", exp_reason::kFarmAfk, "AFK farming"},
 };
 
 constexpr const char* kLevelsPrefix = "levels ";
@@ -41,13 +42,75 @@ std::string Trimmed(const char* text) {
     return value.substr(first, value.find_last_not_of(" \t") - first + 1);
 }
 
-// A whole value as a finite number; nothing may follow it.
+// Digits with an optional sign and one decimal point ("-0.5", "12."):
+// the number a designer writes, not the hexadecimal, exponent or "inf"
+// forms a C reader would also take.
+bool IsPlainNumber(const std::string& text) {
+    size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            ++digits;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+// A whole value as a finite plain number; nothing may follow it.
 bool ParseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
+    if (!IsPlainNumber(text)) return false;
     char* end = nullptr;
     errno = 0;
     value = std::strtod(text.c_str(), &end);
     return errno == 0 && *end == 0 && std::isfinite(value);
+}
+
+std::string Lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), LowerAscii<char>);
+    return text;
+}
+
+// Where each setting stands in the file, for messages: the header line of
+// each section and the lines of each key in it, names compared ignoring
+// case as the INI reader merges them.
+class SettingLines {
+public:
+    explicit SettingLines(const std::string& bytes) {
+        std::string section;
+        ParseIniText(bytes.data(), bytes.size(), [&](const IniLine& line) {
+            if (line.kind == IniLineKind::Header) {
+                section = Lowered(Trimmed(std::string(line.name, line.nameLength).c_str()));
+                headers_.emplace(section, static_cast<int>(line.number));
+            } else if (line.kind == IniLineKind::Item) {
+                const std::string key = Trimmed(std::string(line.key, line.keyLength).c_str());
+                items_[section + '\n' + Lowered(key)].push_back(static_cast<int>(line.number));
+            }
+        });
+    }
+    // 0 when not found.
+    int Header(const std::string& section) const {
+        const auto found = headers_.find(Lowered(section));
+        return found == headers_.end() ? 0 : found->second;
+    }
+    int Item(const std::string& section, const std::string& key, size_t occurrence) const {
+        const auto found = items_.find(Lowered(section) + '\n' + Lowered(key));
+        if (found == items_.end() || found->second.empty()) return Header(section);
+        return found->second[std::min(occurrence, found->second.size() - 1)];
+    }
+
+private:
+    std::map<std::string, int> headers_;
+    std::map<std::string, std::vector<int>> items_;
+};
+
+// "FILE:LINE: " ("FILE: " when the line is not known).
+std::string Where(const std::string& file, int line) {
+    return line > 0 ? file + ":" + std::to_string(line) + ": " : file + ": ";
 }
 
 bool ParseWhole(const std::string& text, int32_t& value) {
@@ -84,21 +147,26 @@ bool ParseRangeName(const std::string& name, int32_t& from, int32_t& to) {
 // Reads the items of one section; each key at most once, each known.
 class SectionReader {
 public:
-    SectionReader(const std::string& file, const std::string& section, std::string& error)
-        : file_(file), section_(section), error_(error) {}
+    SectionReader(const std::string& file, const SettingLines& lines, const std::string& section,
+                  std::string& error)
+        : file_(file), lines_(lines), section_(section), error_(error) {}
 
+    // Names the key's line, or the section's for a key it does not hold.
     bool Fail(const std::string& key, const std::string& why) {
-        error_ = file_ + ": [" + section_ + "] " + key + ": " + why;
+        const auto seen = seen_.find(Lowered(key));
+        const size_t occurrence = seen == seen_.end() ? 0 : seen->second - 1;
+        error_ = Where(file_, lines_.Item(section_, key, occurrence)) + "[" + section_ + "] " + key +
+                 ": " + why;
         return false;
     }
     bool Once(const std::string& key) {
-        std::string lower = key;
-        std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii<char>);
-        return seen_.insert(lower).second || Fail(key, "is given twice");
+        return ++seen_[Lowered(key)] == 1 || Fail(key, "is given twice");
     }
     bool Number(const std::string& key, const std::string& text, double low, double high,
                 double& value) {
-        if (!ParseNumber(text, value)) return Fail(key, "\"" + text + "\" is not a number");
+        if (!ParseNumber(text, value))
+            return Fail(key, "\"" + text + "\" is not a number: write digits, with a sign or a "
+                             "decimal point if needed");
         if (value < low || value > high) return Fail(key, text + " is out of range");
         return true;
     }
@@ -117,9 +185,10 @@ public:
 
 private:
     const std::string& file_;
+    const SettingLines& lines_;
     const std::string& section_;
     std::string& error_;
-    std::set<std::string> seen_;
+    std::map<std::string, size_t> seen_;  // lowered key -> times given
 };
 
 bool ReadPaceItem(SectionReader& reader, const std::string& key, const std::string& value,
@@ -197,15 +266,15 @@ bool CheckRange(SectionReader& reader, const PaceRange& range) {
     return true;
 }
 
-bool ReadSection(const CIniFile& ini, size_t index, const std::string& file, PacePlan& plan,
-                 std::string& error) {
+bool ReadSection(const CIniFile& ini, size_t index, const std::string& file,
+                 const SettingLines& lines, PacePlan& plan, std::string& error) {
     const std::string name = ini.GetSectionByIndex(index);
-    SectionReader reader(file, name, error);
+    SectionReader reader(file, lines, name, error);
     PaceRange range;
     const bool isPace = EqualsIgnoreAsciiCase(name, "Pace");
     const bool isMultipliers = EqualsIgnoreAsciiCase(name, "Multipliers");
     if (!isPace && !isMultipliers && !ParseRangeName(name, range.from, range.to)) {
-        error = file + ": [" + name + "] is not a section of a pace file ([Pace], [Multipliers], "
+        error = Where(file, lines.Header(name)) + "[" + name + "] is not a section of a pace file ([Pace], [Multipliers], "
                        "[Levels 1-9], [Levels 50+])";
         return false;
     }
@@ -316,8 +385,9 @@ bool LoadPaceFile(const std::string& path, PacePlan& plan, std::string& error) {
         return false;
     }
     if (!CheckEveryLineRead(path, bytes, error)) return false;
+    const SettingLines lines(bytes);
     for (size_t index = 0; index < ini.GetSectionCount(); ++index)
-        if (!ReadSection(ini, index, path, plan, error)) return false;
+        if (!ReadSection(ini, index, path, lines, plan, error)) return false;
     return CheckRanges(path, plan, error);
 }
 

@@ -6,13 +6,14 @@
 
 #include "designer/shared/StartModule.h"
 #include "designer/shared/TableText.h"
+#include "module/LevelVocabulary.h"
 #include "refhost/lib/Counted.h"
 #include "refhost/lib/Transcript.h"
 
 namespace refhost {
 namespace {
 
-constexpr int kPrizeKind = 5001;
+using level_vocabulary::kPrizeKindExp;
 constexpr const char* kPaceGuild = "Pacers";
 
 // One grant of an hour: when it falls (a fraction of the hour), its kind
@@ -60,7 +61,7 @@ private:
 
 void SetUpWorld(Host& host, const PaceMultipliers& m) {
     if (!m.worldExpMulNpc.empty()) host.siblings().gameWorld.SetWorldConfig("ExpMulNpc", m.worldExpMulNpc);
-    host.siblings().multiPrize.SetPrizeMul(kPrizeKind, m.prize);
+    host.siblings().multiPrize.SetPrizeMul(kPrizeKindExp, m.prize);
     const ObjectId scene = host.Scene();
     host.kernel().HostSet(scene, "AddExpMulNpc", Value::Float(m.sceneExpMulNpc));
     host.kernel().HostSet(scene, "CanAddExp", Value::Int(m.sceneCanAddExp));

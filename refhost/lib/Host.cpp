@@ -1,8 +1,11 @@
 #include "refhost/lib/Host.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/Files.h"
+#include "refhost/lib/ResourceFiles.h"
 #include "refhost/lib/ScriptEngine.h"
 
 namespace refhost {
@@ -18,7 +21,20 @@ Host::Host(std::string resourcePath) : kernel_(std::move(resourcePath)), sibling
     InstallScenarioApi();
 }
 
-Host::~Host() { Stop(); }
+Host::~Host() {
+    Stop();
+    if (!resourceCopy_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(resourceCopy_, ignored);
+    }
+}
+
+bool Host::UseResourceCopy() {
+    if (!resourceCopy_.empty()) return true;  // already working on one
+    if (!CopyResourceFolder(kernel_.ResourcePath(), resourceCopy_, error_)) return false;
+    kernel_.SetResourcePath(resourceCopy_);
+    return true;
+}
 
 bool Host::LoadModuleLibrary(const std::string& path, const char* moduleName) {
     if (!loader_.Load(path, moduleName)) {

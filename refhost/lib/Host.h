@@ -66,6 +66,11 @@ public:
     bool Start();
     // Unloads the library, if one was loaded; a module handed in is left.
     void Stop();
+    // Makes a copy of the resource folder in the temporary folder the
+    // kernel's resource path from now on, so a scenario changes files of
+    // the copy only; the copy is removed with the host (a killed host leaves
+    // it in TMPDIR, never a changed resource folder). False with Error() set.
+    bool UseResourceCopy();
 
     ObjectId Scene() { return kernel_.GetScene(); }
     // A player: a "player" object ("OnCreate"), the given property values
@@ -102,6 +107,7 @@ private:
     int playerCount_ = 0;
     std::function<void(const std::string&)> printSink_;
     std::string error_;
+    std::string resourceCopy_;  // made by UseResourceCopy; "" for none
 };
 
 }  // namespace refhost

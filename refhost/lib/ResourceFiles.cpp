@@ -1,8 +1,11 @@
 #include "refhost/lib/ResourceFiles.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -137,6 +140,25 @@ bool ReadResourceFile(const std::string& folder, const std::string& relative, st
     if (platform::ReadWholeFile(full.c_str(), text)) return true;
     error = "cannot read '" + relative + "'";
     return false;
+}
+
+bool CopyResourceFolder(const std::string& folder, std::string& copy, std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = platform::WithTrailingSlash(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") +
+                          "levelhost-resources-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        error = "cannot make a folder for the copy of the resources: " + std::string(std::strerror(errno));
+        return false;
+    }
+    std::error_code failed;
+    fs::copy(folder, pattern, fs::copy_options::recursive, failed);
+    if (failed) {
+        error = "cannot copy " + folder + ": " + failed.message();
+        fs::remove_all(pattern, failed);
+        return false;
+    }
+    copy = platform::WithTrailingSlash(pattern);
+    return true;
 }
 
 }  // namespace refhost

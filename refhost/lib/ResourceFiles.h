@@ -27,4 +27,9 @@ bool WriteResourceFile(const std::string& folder, const std::string& relative,
 bool ReadResourceFile(const std::string& folder, const std::string& relative, std::string& text,
                       bool& exists, std::string& error);
 
+// Copies `folder` (links followed) into a new folder under the system's
+// temporary folder (TMPDIR) and sets `copy` to it, with a trailing '/'.
+// False with `error` set, and nothing left behind, when it cannot.
+bool CopyResourceFolder(const std::string& folder, std::string& copy, std::string& error);
+
 }  // namespace refhost

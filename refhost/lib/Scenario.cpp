@@ -386,6 +386,18 @@ int ReadFile(lua_State* L, Host& host, std::string& error) {
     return 1;
 }
 
+// host.use_resource_copy(): the rest of the run works on a copy of the
+// resource folder; answers the copy's path.
+int UseResourceCopy(lua_State* L, Host& host, std::string& error) {
+    if (!host.UseResourceCopy()) {
+        error = "host.use_resource_copy: " + host.Error();
+        return -1;
+    }
+    const std::string& copy = host.kernel().ResourcePath();
+    lua_pushlstring(L, copy.data(), copy.size());
+    return 1;
+}
+
 int Print(lua_State* L) {
     Host* host = static_cast<Host*>(lua_touserdata(L, lua_upvalueindex(1)));
     const int count = lua_gettop(L);
@@ -423,6 +435,7 @@ const Entry kApi[] = {
     {"exp_mul", &Api<ExpMul>},        {"level", &Api<Level>},
     {"max_level", &Api<MaxLevel>},    {"upgrade_exp", &Api<UpgradeExp>},
     {"write_file", &Api<WriteFile>},  {"read_file", &Api<ReadFile>},
+    {"use_resource_copy", &Api<UseResourceCopy>},
 };
 
 int Install(lua_State* L) {

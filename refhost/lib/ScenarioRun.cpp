@@ -12,9 +12,11 @@
 #include <string>
 
 #include "module/Exports.h"
+#include "module/LevelVocabulary.h"
 #include "platform/Files.h"
 #include "refhost/lib/Counted.h"
 #include "refhost/lib/Host.h"
+#include "refhost/lib/ScriptEngine.h"
 
 namespace refhost {
 namespace {
@@ -49,8 +51,8 @@ struct RunSummary {
                Counted(levelUps, "level-up") + ", " + Counted(errors, "error");
     }
 
-    static constexpr int kCommandExpGranted = 175;
-    static constexpr int kCommandLevelChanged = 50;
+    static constexpr int kCommandExpGranted = level_vocabulary::command::kExpGranted;
+    static constexpr int kCommandLevelChanged = level_vocabulary::command::kLevelChanged;
 };
 
 void PrintLine(FILE* stream, const std::string& line) {
@@ -126,6 +128,7 @@ ExitStatus RunScenario(const ScenarioOptions& options) {
     });
     // The transcript keeps no events in the command line: they are printed.
     host.kernel().GetTranscript().SetKeepEvents(false);
+    host.kernel().Scripts().SetInstructionLimit(options.maxInstructions);
 
     if (!host.LoadModuleLibrary(options.module)) {
         std::fprintf(stderr, "levelhost: %s\n", host.Error().c_str());

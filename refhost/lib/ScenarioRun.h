@@ -12,16 +12,21 @@
 
 namespace refhost {
 
+// A scenario runs at most this many Lua instructions (a few seconds) unless
+// told otherwise: a scenario that never ends must not hang the host.
+constexpr int kDefaultMaxInstructions = 1000000000;
+
 struct ScenarioOptions {
     std::string module;     // the module library
     std::string resources;  // the resource folder, with its trailing '/'
     std::string scenario;   // "": resources + "demo.lua"
     bool json = false;      // events as JSON Lines; print() output to standard error
+    int maxInstructions = kDefaultMaxInstructions;  // 0: no limit
 };
 
 // Runs it on standard output and standard error: kExitFailure when the
 // folder or the scenario is missing, the module fails to load or start, or
-// the scenario fails.
+// the scenario fails (running past its instruction limit included).
 ExitStatus RunScenario(const ScenarioOptions& options);
 
 }  // namespace refhost

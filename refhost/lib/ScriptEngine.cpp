@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -37,22 +38,45 @@ int Trampoline(lua_State* L) {
     return (*work)(L);
 }
 
-// The instruction limit's hook: the script has run the whole limit since
-// its call began.
+}  // namespace
+
+// The engine's instruction limit, reached from the hook through the
+// state's extra space. Calls nest (a scenario calls the module, which runs
+// a script): the limit counts from the outermost call.
+struct ScriptEngine::CallBudget {
+    int limit = 0;  // 0: none
+    int depth = 0;  // protected calls running, nested ones included
+};
+
+namespace {
+
+ScriptEngine::CallBudget& BudgetOf(lua_State* L) {
+    return **static_cast<ScriptEngine::CallBudget**>(lua_getextraspace(L));
+}
+
+// The instruction limit's hook: the outermost call has run the whole limit.
+// Every call still running fails at its next instruction too, so a loop
+// that calls in gets no fresh budget from an inner call's error.
 void RanTooLong(lua_State* L, lua_Debug*) {
+    lua_sethook(L, &RanTooLong, LUA_MASKCOUNT, 1);
     luaL_error(L, "the script ran %d instructions without returning (an endless loop?)",
-               lua_gethookcount(L));
+               BudgetOf(L).limit);
 }
 
 // Runs work(L) protected; its results stay on the stack above `base`
 // (the caller reads them and resets the stack). On error the message goes
-// to `error` and the stack is reset. An instruction limit counts afresh.
+// to `error` and the stack is reset. An outermost call starts a fresh
+// instruction limit.
 template <class Work>
 bool Protected(lua_State* L, Work& work, int base, std::string* error) {
-    if (lua_gethook(L) != nullptr) lua_sethook(L, lua_gethook(L), lua_gethookmask(L), lua_gethookcount(L));
+    ScriptEngine::CallBudget& budget = BudgetOf(L);
+    if (budget.depth == 0 && budget.limit > 0) lua_sethook(L, &RanTooLong, LUA_MASKCOUNT, budget.limit);
+    ++budget.depth;
     lua_pushcfunction(L, &Trampoline<Work>);
     lua_pushlightuserdata(L, &work);
-    if (lua_pcall(L, 1, LUA_MULTRET, 0) == LUA_OK) return true;
+    const bool ok = lua_pcall(L, 1, LUA_MULTRET, 0) == LUA_OK;
+    --budget.depth;
+    if (ok) return true;
     if (error != nullptr) {
         const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
         *error = message != nullptr ? message : "error object is not a string";
@@ -150,14 +174,17 @@ int CallDeclared(lua_State* L) {
 // ---- Construction ---------------------------------------------------------------
 
 void ScriptEngine::SetInstructionLimit(int limit) {
+    budget_->limit = std::max(limit, 0);
     if (limit > 0)
         lua_sethook(L_, &RanTooLong, LUA_MASKCOUNT, limit);
     else
         lua_sethook(L_, nullptr, 0, 0);
 }
 
-ScriptEngine::ScriptEngine(Kernel& kernel) : kernel_(kernel), L_(luaL_newstate()) {
+ScriptEngine::ScriptEngine(Kernel& kernel)
+    : kernel_(kernel), budget_(std::make_unique<CallBudget>()), L_(luaL_newstate()) {
     if (L_ == nullptr) throw std::bad_alloc();
+    *static_cast<CallBudget**>(lua_getextraspace(L_)) = budget_.get();
     auto setup = [](lua_State* L) {
         luaL_openlibs(L);
         luaL_newmetatable(L, kObjectMeta);

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,9 +72,11 @@ public:
     lua_State* State() { return L_; }
 
     // Each call into Lua (a load, a function, a chunk) that runs more than
-    // `limit` VM instructions fails with a Lua error, as an endless loop
-    // would otherwise hang the host; 0 (the default) sets no limit.
+    // `limit` VM instructions, the calls it makes into Lua through the host
+    // included, fails with a Lua error, as an endless loop would otherwise
+    // hang the host; 0 (the default) sets no limit.
     void SetInstructionLimit(int limit);
+    struct CallBudget;  // the limit and the calls running
 
     bool Declare(const char* name, ScriptFunction func);
     ScriptFunction FindDeclared(const char* name) const;
@@ -116,6 +119,7 @@ private:
                          std::string& error);
 
     Kernel& kernel_;
+    std::unique_ptr<CallBudget> budget_;
     lua_State* L_ = nullptr;
     // Keyed by name and found by any text view (std::less<>), so running a
     // script looks it up without building a string.

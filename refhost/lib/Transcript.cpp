@@ -6,6 +6,7 @@
 
 #include "Utility/TextBasics.h"
 #include "Utility/TextConvert.h"
+#include "module/LevelVocabulary.h"
 #include "refhost/lib/Json.h"
 
 namespace refhost {
@@ -119,23 +120,24 @@ const Meaning* CommandMeaning(const std::vector<Value>& args) {
     static const Meaning kLevelChanged{"level changed",
                                        {"old level", "new level", "increase", "reason"}};
     if (args.empty() || args[0].type != VTYPE_INT) return nullptr;
-    if (args[0].i == 175) return &kGranted;
-    if (args[0].i == 50) return &kLevelChanged;
+    if (args[0].i == level_vocabulary::command::kExpGranted) return &kGranted;
+    if (args[0].i == level_vocabulary::command::kLevelChanged) return &kLevelChanged;
     return nullptr;
 }
 
 const Meaning* MessageMeaning(const std::string& id) {
+    namespace message = level_vocabulary::message;
     static const struct {
         const char* id;
         Meaning meaning;
     } kMessages[] = {
-        {"2001", {"new level", {"level"}}},
-        {"2003", {"experience gained", {"amount"}}},
-        {"2004", {"experience with a multiplier", {"amount", "multiplier"}}},
-        {"2005", {"guild area bonus", {"bonus"}}},
-        {"2007", {"experience gained (reason 7)", {"amount"}}},
-        {"17016", {"anti-addiction: experience halved", {}}},
-        {"17018", {"anti-addiction: no experience", {}}},
+        {message::kLevelReached, {"new level", {"level"}}},
+        {message::kExpGained, {"experience gained", {"amount"}}},
+        {message::kExpGainedWithMul, {"experience with a multiplier", {"amount", "multiplier"}}},
+        {message::kAreaBonus, {"guild area bonus", {"bonus"}}},
+        {message::kExpGainedReason7, {"experience gained (reason 7)", {"amount"}}},
+        {message::kExpHalved, {"anti-addiction: experience halved", {}}},
+        {message::kNoExp, {"anti-addiction: no experience", {}}},
     };
     for (const auto& message : kMessages) {
         if (id == message.id) return &message.meaning;
