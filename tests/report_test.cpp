@@ -28,7 +28,8 @@ std::string Bundled(const std::string& file) {
 
 // A resource folder under `dir`: the bundled one with its level file replaced.
 std::string Folder(const TempDir& dir, const std::string& name, const std::string& levels) {
-    for (const char* file : {"Struct/LevelSystem.xml", "Player/Player.lua", "FarmAFK/FarmAFKC_CalcConsume.lua"})
+    for (const char* file :
+         {"Struct/LevelSystem.xml", "Player/Player.lua", "FarmAFK/FarmAFKC_CalcConsume.lua"})
         dir.Write(name + "/" + file, Bundled(file));
     dir.Write(name + "/Rule/LevelDefine.ini", levels);
     return dir.Path() + name + "/";
@@ -54,9 +55,10 @@ long Number(HeadlessBrowser& browser, const std::string& expression) {
 
 // Scrolls the element into view and returns its centre as "x,y".
 bool CentreOf(HeadlessBrowser& browser, const std::string& element, double& x, double& y) {
-    const std::string at = browser.Evaluate(
-        "(function(){var e=" + element + ";e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
-        "return (r.left+r.width/2)+','+(r.top+r.height/2);})()");
+    const std::string at =
+        browser.Evaluate("(function(){var e=" + element +
+                         ";e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                         "return (r.left+r.width/2)+','+(r.top+r.height/2);})()");
     return std::sscanf(at.c_str(), "%lf,%lf", &x, &y) == 2;
 }
 
@@ -69,17 +71,22 @@ struct OpenPage {
     std::string Visible(const std::string& inside) const {
         return "document.querySelector('#curve div:not([hidden]) " + inside + "')";
     }
-    std::string AxisClass() { return browser.Evaluate(Visible(".panel-cost .axis-y") + ".getAttribute('class')"); }
+    std::string AxisClass() {
+        return browser.Evaluate(Visible(".panel-cost .axis-y") + ".getAttribute('class')");
+    }
     std::string AxisLabels() {
-        return browser.Evaluate("[...document.querySelectorAll('#curve div:not([hidden]) .panel-cost .axis-y text')]"
-                                ".map(t=>t.textContent).join(' ')");
+        return browser.Evaluate(
+            "[...document.querySelectorAll('#curve div:not([hidden]) .panel-cost .axis-y text')]"
+            ".map(t=>t.textContent).join(' ')");
     }
     // The hover box after moving the mouse over the column of `level`.
     std::string HoverText(int level) {
         double x = 0, y = 0;
         const std::string column = Visible(".column[data-x=\"" + std::to_string(level) + "\"]");
-        if (!CentreOf(browser, column, x, y) || !browser.MoveMouse(x, y)) return "(no column: " + browser.Error() + ")";
-        return browser.Evaluate("(document.getElementById('tip').hidden?'hidden':'')+document.getElementById('tip').textContent");
+        if (!CentreOf(browser, column, x, y) || !browser.MoveMouse(x, y))
+            return "(no column: " + browser.Error() + ")";
+        return browser.Evaluate(
+            "(document.getElementById('tip').hidden?'hidden':'')+document.getElementById('tip').textContent");
     }
     // Clicks the switch; false when it could not.
     bool ClickSwitch() {
@@ -94,12 +101,14 @@ struct OpenPage {
         ASSERT_TRUE(ClickSwitch()) << browser.Error();
         EXPECT_EQ(AxisClass(), "axis axis-y axis-log");
         EXPECT_NE(AxisLabels(), linearLabels);
-        EXPECT_EQ(browser.Evaluate("document.getElementById('scale-switch').getAttribute('aria-pressed')"), "true");
+        EXPECT_EQ(browser.Evaluate("document.getElementById('scale-switch').getAttribute('aria-pressed')"),
+                  "true");
         ASSERT_TRUE(ClickSwitch()) << browser.Error();
         EXPECT_EQ(AxisClass(), "axis axis-y");
         for (const std::string& error : browser.ScriptErrors()) ADD_FAILURE() << "script error: " << error;
         for (const std::string& url : browser.Requests())
-            EXPECT_TRUE(url.rfind("file://", 0) == 0 || url.rfind("data:", 0) == 0) << "the page fetched " << url;
+            EXPECT_TRUE(url.rfind("file://", 0) == 0 || url.rfind("data:", 0) == 0)
+                << "the page fetched " << url;
     }
 };
 
@@ -113,7 +122,8 @@ std::string ChangedCopy() {
         const int level = std::atoi(line.c_str());
         if (line.rfind("MaxLevel=", 0) == 0) line = "MaxLevel=55";
         if (level >= 30 && line.find('=') != std::string::npos)
-            line = std::to_string(level) + "=" + std::to_string(std::atol(line.c_str() + line.find('=') + 1) * 4 / 5);
+            line = std::to_string(level) + "=" +
+                   std::to_string(std::atol(line.c_str() + line.find('=') + 1) * 4 / 5);
         out += line + "\n";
     }
     return out;
@@ -136,12 +146,16 @@ TEST(ReportInBrowser, BundledResourcesComparedWithAChangedCopy) {
     EXPECT_EQ(Number(browser, "document.querySelectorAll('#curve .scale-linear .column').length"), levels);
     EXPECT_EQ(Number(browser, "document.getElementById('curve').dataset.drawn"), levels);
     // A dot on the cost of every level from 2, on both curves' scales.
-    EXPECT_EQ(Number(browser, "document.querySelectorAll('#curve .scale-linear .series-cost circle').length"), levels - 1);
-    EXPECT_EQ(Number(browser, "document.querySelectorAll('#curve .scale-linear polyline.old-series-cost').length"), 1);
+    EXPECT_EQ(Number(browser, "document.querySelectorAll('#curve .scale-linear .series-cost circle').length"),
+              levels - 1);
+    EXPECT_EQ(
+        Number(browser, "document.querySelectorAll('#curve .scale-linear polyline.old-series-cost').length"),
+        1);
     EXPECT_EQ(Number(browser, "document.querySelectorAll('#check tr.finding').length"),
               static_cast<long>(CheckJsonFindings(std::string(testpaths::kSourceDir) + "/resources")));
     EXPECT_EQ(Number(browser, "document.querySelectorAll('#pace .column').length"), levels - 1);
-    EXPECT_NE(browser.Evaluate("document.querySelector('#change pre').textContent").find("new cost"), std::string::npos);
+    EXPECT_NE(browser.Evaluate("document.querySelector('#change pre').textContent").find("new cost"),
+              std::string::npos);
 
     const std::string hover = open.HoverText(30);
     EXPECT_EQ(hover.rfind("level 30\ncost ", 0), 0u) << hover;
@@ -171,8 +185,8 @@ TEST(ReportInBrowser, AChangeWithFindingsStopsAndPlayers) {
     const std::string players = dir.Write("players.jsonl", kPlayers);
     const std::string page = dir.Path() + "report.html";
     const std::string pace = old + "Pace/DefaultPace.ini";
-    const auto run = RunLevelhostArgs(
-        {"report", "--resources", now, "--compare", old, "--pace", pace, "--players", players, "--html", page});
+    const auto run = RunLevelhostArgs({"report", "--resources", now, "--compare", old, "--pace", pace,
+                                       "--players", players, "--html", page});
     EXPECT_EQ(run.status, 1) << "a players line was skipped";
     EXPECT_NE(run.err.find("players.jsonl:5"), std::string::npos) << run.err;
 
@@ -182,15 +196,21 @@ TEST(ReportInBrowser, AChangeWithFindingsStopsAndPlayers) {
     const long findings = static_cast<long>(CheckJsonFindings(now));
     EXPECT_GE(findings, 3);
     EXPECT_EQ(Number(browser, "document.querySelectorAll('#check tr.finding').length"), findings);
-    EXPECT_EQ(browser.Evaluate("/^(error )*(warning )*$/.test([...document.querySelectorAll('#check tr.finding')]"
-                               ".map(r=>r.classList[1]+' ').join(''))"),
-              "true")
+    EXPECT_EQ(
+        browser.Evaluate("/^(error )*(warning )*$/.test([...document.querySelectorAll('#check tr.finding')]"
+                         ".map(r=>r.classList[1]+' ').join(''))"),
+        "true")
         << "errors come first";
     // The new curve's 12 levels and the old one's 60, each once.
     EXPECT_EQ(Number(browser, "document.querySelectorAll('#curve .scale-linear .column').length"), 60);
-    EXPECT_EQ(Number(browser, "document.querySelectorAll('#curve .scale-linear .series-cost circle').length"), 3);
-    EXPECT_EQ(Number(browser, "document.querySelectorAll('#curve .scale-linear .series-cost-unreachable circle').length"), 7);
-    EXPECT_EQ(Number(browser, "document.querySelectorAll('#curve .scale-linear .panel-cost rect.stop').length"), 1);
+    EXPECT_EQ(Number(browser, "document.querySelectorAll('#curve .scale-linear .series-cost circle').length"),
+              3);
+    EXPECT_EQ(
+        Number(browser,
+               "document.querySelectorAll('#curve .scale-linear .series-cost-unreachable circle').length"),
+        7);
+    EXPECT_EQ(
+        Number(browser, "document.querySelectorAll('#curve .scale-linear .panel-cost rect.stop').length"), 1);
     EXPECT_EQ(browser.Evaluate("document.querySelector('#curve .scale-linear .band-label').textContent"),
               "unreachable from level 5");
     EXPECT_EQ(Number(browser, "document.querySelectorAll('#pace rect.stop').length"), 2)
@@ -198,16 +218,20 @@ TEST(ReportInBrowser, AChangeWithFindingsStopsAndPlayers) {
 
     // p1 waits (150 of 200), p2 rises two levels to the stop (700 covers 200
     // and 300), p3 stays at the stop, p4 is above the new top; one line skipped.
-    EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('#players .outcomes td.number')].map(t=>t.textContent).join(' ')"),
-              "1 1 1 0 1 1 1");
+    EXPECT_EQ(
+        browser.Evaluate(
+            "[...document.querySelectorAll('#players .outcomes td.number')].map(t=>t.textContent).join(' ')"),
+        "1 1 1 0 1 1 1");
     EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('#players .histogram tr.change')]"
                                ".map(r=>r.dataset.change+':'+r.lastChild.textContent).join(' ')"),
               "0:3 2:1");
 
     // Markup from the designer's files and paths is text, never elements.
     EXPECT_EQ(Number(browser, "document.querySelectorAll('body img, body i, body b').length"), 0);
-    EXPECT_NE(browser.Evaluate("document.getElementById('check').textContent").find("<img src"), std::string::npos);
-    EXPECT_NE(browser.Evaluate("document.querySelector('header').textContent").find("new &<i>x</i>"), std::string::npos);
+    EXPECT_NE(browser.Evaluate("document.getElementById('check').textContent").find("<img src"),
+              std::string::npos);
+    EXPECT_NE(browser.Evaluate("document.querySelector('header').textContent").find("new &<i>x</i>"),
+              std::string::npos);
 
     const std::string hover = open.HoverText(6);
     EXPECT_EQ(hover.rfind("level 6\ncost 500\ntotal -\n", 0), 0u) << hover;
@@ -252,7 +276,8 @@ TEST(ReportPage, StaysSmallForLongCurves) {
     in.oldCurve = NoisyCurve(1000, 800);
     in.pace = PaceOver(in.curve);
     in.oldPace = PaceOver(in.oldCurve);
-    for (int32_t i = 0; i < 1000; ++i) in.onPlayers.outcomes.push_back({{std::to_string(i), i % 900 + 1, 10, i + 1}});
+    for (int32_t i = 0; i < 1000; ++i)
+        in.onPlayers.outcomes.push_back({{std::to_string(i), i % 900 + 1, 10, i + 1}});
     const std::string page = refhost::RenderReportPage(options, in, "today");
     EXPECT_LT(page.size(), 1000000u);
     EXPECT_EQ(Count(page, "class=\"column\""), 2 * 1000u + 999u) << "the curve on two scales, the pace run";
@@ -281,18 +306,22 @@ TEST(ReportPage, SummaryKeepsEndsOfRunsStopsAndExtremes) {
     EXPECT_TRUE(std::is_sorted(drawn.levels.begin(), drawn.levels.end(),
                                [](const auto& a, const auto& b) { return a.level < b.level; }));
     const auto has = [&](int32_t level) {
-        return std::any_of(drawn.levels.begin(), drawn.levels.end(), [&](const auto& l) { return l.level == level; });
+        return std::any_of(drawn.levels.begin(), drawn.levels.end(),
+                           [&](const auto& l) { return l.level == level; });
     };
     EXPECT_TRUE(has(1) && has(100000) && has(77777));
-    EXPECT_TRUE(has(static_cast<int32_t>(std::max_element(noisy.levels.begin(), noisy.levels.end(),
-                                                          [](const auto& a, const auto& b) { return a.cost < b.cost; })->level)));
+    EXPECT_TRUE(has(static_cast<int32_t>(
+        std::max_element(noisy.levels.begin(), noisy.levels.end(), [](const auto& a, const auto& b) {
+            return a.cost < b.cost;
+        })->level)));
 }
 
 // Usage errors and the shared exit statuses are in levelhost_cli_test.
 TEST(ReportCommand, FailsWithOneLineAndKeepsAnEarlierPage) {
     const TempDir dir;
     const std::string page = dir.Write("page.html", "earlier page");
-    const std::string failing = std::string(testpaths::kFixtureModules) + "/levelhost_fixture_failing_init.so";
+    const std::string failing =
+        std::string(testpaths::kFixtureModules) + "/levelhost_fixture_failing_init.so";
     const testsupport::LevelhostFailure cases[] = {
         {{"report", "--html", page, "--pace", dir.Path() + "none.ini"}, 2, "none.ini"},
         {{"report", "--html", page, "--players", dir.Path() + "none.jsonl"}, 2, "none.jsonl"},

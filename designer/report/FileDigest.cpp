@@ -17,7 +17,8 @@ FileDigest DigestFile(const std::string& path) {
     if (!file || !context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return digest;
     int64_t size = 0;
     char block[1 << 16];
-    for (size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0; size += static_cast<int64_t>(got))
+    for (size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;
+         size += static_cast<int64_t>(got))
         if (EVP_DigestUpdate(context.get(), block, got) != 1) return digest;
     unsigned char hash[EVP_MAX_MD_SIZE];
     unsigned int length = 0;

@@ -18,7 +18,8 @@ bool Alike(const CurveLevel& a, const CurveLevel& b) {
 
 // Indexes into `from` picked per stretch: the cheapest and the dearest, in
 // order, and the first unreachable level (where the grey band starts).
-std::vector<size_t> Extremes(const std::vector<CurveLevel>& levels, const std::vector<size_t>& from, size_t most) {
+std::vector<size_t> Extremes(const std::vector<CurveLevel>& levels, const std::vector<size_t>& from,
+                             size_t most) {
     const size_t stretches = std::max<size_t>(1, most / 2);
     const size_t width = (from.size() + stretches - 1) / stretches;
     std::vector<size_t> picked;
@@ -106,8 +107,7 @@ PaceResult SummarisedPace(const PaceResult& pace, size_t most) {
     return summary;
 }
 
-chart::Chart ReportCurveChart(const LevelCurve& drawn, const LevelCurve* oldDrawn,
-                              chart::AxisScale scale) {
+chart::Chart ReportCurveChart(const LevelCurve& drawn, const LevelCurve* oldDrawn, chart::AxisScale scale) {
     chart::Chart result = CurveChart(drawn, scale);
     result.columns = Levels(drawn.levels);
     if (oldDrawn == nullptr) return result;

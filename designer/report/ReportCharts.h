@@ -25,8 +25,7 @@ PaceResult SummarisedPace(const PaceResult& pace, size_t most = kMostLevelsDrawn
 
 // The curve chart of the page: the new curve, and the old one overlaid
 // when comparing. `drawn` and `oldDrawn` are the summaries.
-chart::Chart ReportCurveChart(const LevelCurve& drawn, const LevelCurve* oldDrawn,
-                                       chart::AxisScale scale);
+chart::Chart ReportCurveChart(const LevelCurve& drawn, const LevelCurve* oldDrawn, chart::AxisScale scale);
 chart::Chart ReportPaceChart(const PaceResult& drawn, const PaceResult* oldDrawn);
 
 }  // namespace refhost

@@ -60,8 +60,11 @@ ExitStatus RunReport(const CommandArgs& args, const CommandOutput& output) {
 }  // namespace
 
 Command ReportCommand() {
-    return {"report", "one HTML page of the files, findings, curve, pace, change and players", kReportUsage,
-            {{"--module", "--resources", "--pace", "--compare", "--players", "--html"}, {}}, &RunReport};
+    return {"report",
+            "one HTML page of the files, findings, curve, pace, change and players",
+            kReportUsage,
+            {{"--module", "--resources", "--pace", "--compare", "--players", "--html"}, {}},
+            &RunReport};
 }
 
 }  // namespace refhost

@@ -7,7 +7,8 @@ namespace refhost {
 namespace {
 
 const CurveLevel* CurveAt(const LevelCurve& curve, int32_t level) {
-    return level >= 1 && static_cast<size_t>(level) <= curve.levels.size() ? &curve.levels[level - 1] : nullptr;
+    return level >= 1 && static_cast<size_t>(level) <= curve.levels.size() ? &curve.levels[level - 1]
+                                                                           : nullptr;
 }
 
 // A run records every level it passes, in order, from the one above its start.
@@ -28,8 +29,8 @@ std::string LevelRow(const ReportInputs& in, int32_t level) {
     const PaceLevel* paced = in.withPace ? PaceAt(in.pace, level) : nullptr;
     const PaceLevel* oldPaced = in.withPace && in.compare ? PaceAt(in.oldPace, level) : nullptr;
     return "[" + std::to_string(level) + "," + Cost(now) + "," + Total(now) + "," +
-           Hours(paced, &PaceLevel::hours) + "," + Hours(paced, &PaceLevel::totalHours) + "," + Cost(old) + "," +
-           Total(old) + "," + Hours(oldPaced, &PaceLevel::totalHours) + "]";
+           Hours(paced, &PaceLevel::hours) + "," + Hours(paced, &PaceLevel::totalHours) + "," + Cost(old) +
+           "," + Total(old) + "," + Hours(oldPaced, &PaceLevel::totalHours) + "]";
 }
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
@@ -40,8 +41,9 @@ std::string HoverData(const ReportInputs& in, const std::vector<double>& levels)
     std::string rows;
     for (const double level : levels)
         rows += (rows.empty() ? "" : ",\n") + LevelRow(in, static_cast<int32_t>(level));
-    return std::string("<script type=\"application/json\" id=\"report-data\">{\"pace\":") + Bool(in.withPace) +
-           ",\"compare\":" + Bool(in.compare) + ",\"levels\":[\n" + rows + "]}</script>\n";
+    return std::string("<script type=\"application/json\" id=\"report-data\">{\"pace\":") +
+           Bool(in.withPace) + ",\"compare\":" + Bool(in.compare) + ",\"levels\":[\n" + rows +
+           "]}</script>\n";
 }
 
 }  // namespace refhost

@@ -73,10 +73,12 @@ int GatherReport(const ReportOptions& options, ReportInputs& in, std::string& er
     }
     const PacePlan* pace = in.withPace ? &plan : nullptr;
     const auto* players = in.withPlayers ? &in.players.players : nullptr;
-    int status = RunOnFolder(options.module, options.resources, pace, players, in.curve, in.pace, in.onPlayers, error);
+    int status =
+        RunOnFolder(options.module, options.resources, pace, players, in.curve, in.pace, in.onPlayers, error);
     if (status < 0 && in.compare) {
         PlayersImpact none;
-        status = RunOnFolder(options.module, options.oldResources, pace, nullptr, in.oldCurve, in.oldPace, none, error);
+        status = RunOnFolder(options.module, options.oldResources, pace, nullptr, in.oldCurve, in.oldPace,
+                             none, error);
     }
     if (status >= 0) return status;
     in.findings = CheckFindings(options);

@@ -23,9 +23,9 @@ namespace refhost {
 struct ReportOptions {
     std::string module;
     std::string resources;
-    std::string pace;        // empty: no pace file
+    std::string pace;          // empty: no pace file
     std::string oldResources;  // empty: no comparison
-    std::string players;     // empty: no players file
+    std::string players;       // empty: no players file
     std::string html;
 };
 

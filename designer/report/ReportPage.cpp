@@ -51,7 +51,9 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
-std::string Fact(const char* name, const std::string& value) { return Row({Element("th", name), Cell(value)}); }
+std::string Fact(const char* name, const std::string& value) {
+    return Row({Element("th", name), Cell(value)});
+}
 
 std::string Header(const ReportOptions& options, const ReportInputs& in, const std::string& made) {
     std::string facts = Fact("module version", LEVELHOST_VERSION) +
@@ -61,8 +63,9 @@ std::string Header(const ReportOptions& options, const ReportInputs& in, const s
     std::string files;
     for (const ReadFileEntry& file : in.files) {
         const bool read = file.digest.size >= 0;
-        files += Row({Cell(file.role), Cell(file.path), read ? NumberCell(file.digest.size) : Cell("unreadable"),
-                      Cell(file.digest.sha256, "class=\"digest\"")});
+        files +=
+            Row({Cell(file.role), Cell(file.path), read ? NumberCell(file.digest.size) : Cell("unreadable"),
+                 Cell(file.digest.sha256, "class=\"digest\"")});
     }
     return "<header>\n<h1>Level report</h1>\n" + Element("table", facts, "class=\"facts\"") +
            "\n<h3>Files read</h3>\n" +
@@ -80,18 +83,21 @@ std::string FindingRow(const DataFinding& f) {
 }
 
 std::string FindingsSummary(const ReportFindings& findings, const std::string& resources) {
-    std::string summary = Counted(static_cast<int64_t>(findings.files), "file") + " of " + resources + " checked: ";
+    std::string summary =
+        Counted(static_cast<int64_t>(findings.files), "file") + " of " + resources + " checked: ";
     if (findings.errors + findings.warnings == 0)
         summary += "no findings";
     else
         summary += Counted(static_cast<int64_t>(findings.errors), "error") + ", " +
                    Counted(static_cast<int64_t>(findings.warnings), "warning");
     if (findings.accepted > 0) summary += ", " + std::to_string(findings.accepted) + " accepted";
-    return Element("p", HtmlText(summary), findings.errors == 0 ? "class=\"summary clean\"" : "class=\"summary\"");
+    return Element("p", HtmlText(summary),
+                   findings.errors == 0 ? "class=\"summary clean\"" : "class=\"summary\"");
 }
 
 std::string FindingsSection(const ReportFindings& findings, const std::string& resources) {
-    std::string text = "<section id=\"check\">\n<h2>Check</h2>\n" + FindingsSummary(findings, resources) + "\n";
+    std::string text =
+        "<section id=\"check\">\n<h2>Check</h2>\n" + FindingsSummary(findings, resources) + "\n";
     if (findings.rows.empty()) return text + "</section>\n";
     std::string rows;
     for (const DataFinding& finding : findings.rows) rows += FindingRow(finding);
@@ -152,7 +158,8 @@ std::string ChangeSection(const ReportInputs& in) {
         cut = Note("The table is cut here: <code>levelhost impact</code> prints it whole.");
     }
     return "<section id=\"change\">\n<h2>Change</h2>\n" +
-           Element("p", "Each level in the old and the new curve; a run of levels that read alike is one row.") +
+           Element("p",
+                   "Each level in the old and the new curve; a run of levels that read alike is one row.") +
            "\n" + Element("pre", HtmlText(table), "class=\"impact\"") + "\n" + cut + "</section>\n";
 }
 
@@ -160,11 +167,13 @@ std::string ChangeSection(const ReportInputs& in) {
 
 std::string RenderReportPage(const ReportOptions& options, const ReportInputs& in, const std::string& made) {
     const PageCharts charts(in);
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
-                       Element("title", "Level report: " + HtmlText(options.resources)) + "\n" +
-                       Element("style", kReportStyle) + "\n</head>\n<body>\n";
-    page += Header(options, in, made) + FindingsSection(in.findings, options.resources) + CurveSection(in, charts);
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
+        Element("title", "Level report: " + HtmlText(options.resources)) + "\n" +
+        Element("style", kReportStyle) + "\n</head>\n<body>\n";
+    page += Header(options, in, made) + FindingsSection(in.findings, options.resources) +
+            CurveSection(in, charts);
     if (in.withPace) page += PaceSection(in, charts);
     if (in.compare) page += ChangeSection(in);
     if (in.withPlayers) page += PlayersSection(in);

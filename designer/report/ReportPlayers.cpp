@@ -35,7 +35,8 @@ std::string Histogram(const PlayersImpact& players) {
                     "class=\"change\" data-change=\"" + std::to_string(change) + "\"");
     }
     return "<h3>Level change at the next grant</h3>\n" +
-           Element("table", Heads({"levels", "", "players"}) + Element("tbody", rows), "class=\"histogram\"") +
+           Element("table", Heads({"levels", "", "players"}) + Element("tbody", rows),
+                   "class=\"histogram\"") +
            "\n";
 }
 
@@ -50,7 +51,8 @@ std::string Outcomes(const ReportInputs& in) {
         {"see no change beyond the grant", n.unaffected},
         {"lines of the players file skipped", in.players.badLines.size()}};
     std::string rows;
-    for (const auto& [what, count] : counts) rows += Row({NumberCell(static_cast<int64_t>(count)), Cell(what)});
+    for (const auto& [what, count] : counts)
+        rows += Row({NumberCell(static_cast<int64_t>(count)), Cell(what)});
     return Element("table", Element("tbody", rows), "class=\"outcomes\"") + "\n";
 }
 

@@ -45,7 +45,9 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
-bool Has(const std::string& message, const std::string& text) { return message.find(text) != std::string::npos; }
+bool Has(const std::string& message, const std::string& text) {
+    return message.find(text) != std::string::npos;
+}
 
 }  // namespace
 
@@ -60,13 +62,13 @@ std::string JsonStringField(const std::string& message, const std::string& key) 
             continue;
         }
         const char escaped = message[++at];
-        if (escaped == 'n') value += '\n';
-        else if (escaped == 't') value += '\t';
-        else if (escaped == 'u' && at + 4 < message.size()) {
+        if (escaped == 'u' && at + 4 < message.size()) {
             const long code = std::strtol(message.substr(at + 1, 4).c_str(), nullptr, 16);
-            value += code < 0x80 ? std::string(1, static_cast<char>(code)) : "?";
+            value += code < 0x80 ? static_cast<char>(code) : '?';
             at += 4;
-        } else value += escaped;
+            continue;
+        }
+        value += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
     }
     return value;
 }
@@ -112,9 +114,9 @@ bool HeadlessBrowser::Start(int width, int height) {
         dup2(quiet, 1);
         dup2(quiet, 2);
         execlp("chromium", "chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
-               "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-dev-shm-usage",
-               "--disable-sync", "--remote-debugging-pipe", user.c_str(), size.c_str(), "about:blank",
-               static_cast<char*>(nullptr));
+               "--no-first-run", "--disable-background-networking", "--disable-component-update",
+               "--disable-dev-shm-usage", "--disable-sync", "--remote-debugging-pipe", user.c_str(),
+               size.c_str(), "about:blank", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(commands[0]);
@@ -147,8 +149,10 @@ bool HeadlessBrowser::Receive(std::string& message) {
             pending_.erase(0, end + 1);
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return Fail("no answer from the browser in " + std::to_string(kAnswerDeadline.count()) + " s");
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return Fail("no answer from the browser in " + std::to_string(kAnswerDeadline.count()) + " s");
         pollfd ready{fromBrowser_, POLLIN, 0};
         if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
         char block[65536];
@@ -161,15 +165,19 @@ bool HeadlessBrowser::Receive(std::string& message) {
 void HeadlessBrowser::Record(const std::string& event) {
     const std::string method = JsonStringField(event, "method");
     if (method == "Runtime.exceptionThrown") scriptErrors_.push_back(event);
-    if (method == "Runtime.consoleAPICalled" && Has(event, "\"type\":\"error\"")) scriptErrors_.push_back(event);
+    if (method == "Runtime.consoleAPICalled" && Has(event, "\"type\":\"error\""))
+        scriptErrors_.push_back(event);
     if (method == "Log.entryAdded" && Has(event, "\"level\":\"error\"")) scriptErrors_.push_back(event);
-    if (method == "Network.requestWillBeSent") requests_.push_back(JsonStringField(event.substr(event.find("\"request\":")), "url"));
+    if (method == "Network.requestWillBeSent")
+        requests_.push_back(JsonStringField(event.substr(event.find("\"request\":")), "url"));
     if (method == "Page.loadEventFired") loaded_ = true;
 }
 
-bool HeadlessBrowser::Call(const std::string& method, const std::string& params, bool toPage, std::string& answer) {
+bool HeadlessBrowser::Call(const std::string& method, const std::string& params, bool toPage,
+                           std::string& answer) {
     const int id = nextId_++;
-    std::string message = "{\"id\":" + std::to_string(id) + ",\"method\":" + Quoted(method) + ",\"params\":" + params;
+    std::string message =
+        "{\"id\":" + std::to_string(id) + ",\"method\":" + Quoted(method) + ",\"params\":" + params;
     if (toPage) message += ",\"sessionId\":" + Quoted(session_);
     if (!Send(message + "}")) return false;
     const std::string head = "{\"id\":" + std::to_string(id) + ",";
@@ -188,7 +196,8 @@ bool HeadlessBrowser::Open(const std::string& url) {
     std::string answer;
     if (!Call("Target.createTarget", "{\"url\":\"about:blank\"}", false, answer)) return false;
     const std::string target = JsonStringField(answer, "targetId");
-    if (!Call("Target.attachToTarget", "{\"targetId\":" + Quoted(target) + ",\"flatten\":true}", false, answer))
+    if (!Call("Target.attachToTarget", "{\"targetId\":" + Quoted(target) + ",\"flatten\":true}", false,
+              answer))
         return false;
     session_ = JsonStringField(answer, "sessionId");
     for (const char* domain : {"Runtime.enable", "Log.enable", "Network.enable", "Page.enable"})
@@ -205,8 +214,9 @@ bool HeadlessBrowser::Open(const std::string& url) {
 
 std::string HeadlessBrowser::Evaluate(const std::string& expression) {
     std::string answer;
-    if (!Call("Runtime.evaluate", "{\"expression\":" + Quoted("String(" + expression + ")") + ",\"returnByValue\":true}",
-              true, answer))
+    if (!Call("Runtime.evaluate",
+              "{\"expression\":" + Quoted("String(" + expression + ")") + ",\"returnByValue\":true}", true,
+              answer))
         return "";
     if (Has(answer, "\"exceptionDetails\"")) {
         Fail("the expression threw: " + answer);
@@ -218,14 +228,16 @@ std::string HeadlessBrowser::Evaluate(const std::string& expression) {
 bool HeadlessBrowser::MoveMouse(double x, double y) {
     std::string answer;
     return Call("Input.dispatchMouseEvent",
-                "{\"type\":\"mouseMoved\",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}", true, answer);
+                "{\"type\":\"mouseMoved\",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}",
+                true, answer);
 }
 
 bool HeadlessBrowser::Click(double x, double y) {
     std::string answer;
     const std::string at = ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
                            ",\"button\":\"left\",\"clickCount\":1}";
-    return MoveMouse(x, y) && Call("Input.dispatchMouseEvent", "{\"type\":\"mousePressed\"" + at, true, answer) &&
+    return MoveMouse(x, y) &&
+           Call("Input.dispatchMouseEvent", "{\"type\":\"mousePressed\"" + at, true, answer) &&
            Call("Input.dispatchMouseEvent", "{\"type\":\"mouseReleased\"" + at, true, answer);
 }
 
