@@ -21,7 +21,8 @@ td.number { text-align: right; font-variant-numeric: tabular-nums; }
 .finding.accepted { color: #777; }
 .clean { color: #1b7f3b; }
 .toolbar { margin: 6px 0; }
-button { font: inherit; padding: 3px 10px; border: 1px solid #888; border-radius: 4px; background: #f6f6f6; cursor: pointer; }
+button { font: inherit; padding: 3px 10px; border: 1px solid #888; border-radius: 4px;
+         background: #f6f6f6; cursor: pointer; }
 button[aria-pressed="true"] { background: #dde8f5; border-color: #1f77b4; }
 .chart svg { display: block; max-width: 100%; height: auto; }
 .chart .column:hover { fill: rgba(31, 119, 180, 0.10); }
@@ -82,7 +83,8 @@ const char kReportScript[] = R"JS(
     scale.addEventListener('click', function () {
       var log = scale.getAttribute('aria-pressed') !== 'true';
       scale.setAttribute('aria-pressed', String(log));
-      scale.textContent = log ? 'experience axis: log (switch to linear)' : 'experience axis: linear (switch to log)';
+      scale.textContent = log ? 'experience axis: log (switch to linear)'
+                              : 'experience axis: linear (switch to log)';
       document.querySelectorAll('.scale-linear').forEach(function (e) { e.hidden = log; });
       document.querySelectorAll('.scale-log').forEach(function (e) { e.hidden = !log; });
     });
