@@ -269,24 +269,34 @@ refhost::PaceResult PaceOver(const refhost::LevelCurve& curve) {
 TEST(ReportPage, StaysSmallForLongCurves) {
     refhost::ReportOptions options;
     options.resources = "data/";
-    // 1,000 levels with everything on the page.
-    refhost::ReportInputs in;
-    in.curve = NoisyCurve(1000, 0);
-    in.compare = in.withPace = in.withPlayers = true;
-    in.oldCurve = NoisyCurve(1000, 800);
-    in.pace = PaceOver(in.curve);
-    in.oldPace = PaceOver(in.oldCurve);
-    for (int32_t i = 0; i < 1000; ++i)
-        in.onPlayers.outcomes.push_back({{std::to_string(i), i % 900 + 1, 10, i + 1}});
-    const std::string page = refhost::RenderReportPage(options, in, "today");
+    const auto everything = [](int32_t levels, size_t findings) {
+        refhost::ReportInputs in;
+        in.curve = NoisyCurve(levels, 0);
+        in.compare = in.withPace = in.withPlayers = true;
+        in.oldCurve = NoisyCurve(levels, levels * 4 / 5);
+        in.pace = PaceOver(in.curve);
+        in.oldPace = PaceOver(in.oldCurve);
+        for (int32_t i = 0; i < 1000; ++i)
+            in.onPlayers.outcomes.push_back({{std::to_string(i), i % 900 + 1, 10, i + 1}});
+        for (size_t i = 0; i < findings; ++i)
+            in.findings.rows.emplace_back("data/Rule/LevelDefine.ini", static_cast<int>(i + 4), "level-repeated",
+                                          "level 6 is listed again at line 21; the last one wins, so this line "
+                                          "is ignored");
+        in.findings.errors = findings;
+        return in;
+    };
+    // 1,000 levels with everything on the page, a finding on every line.
+    const std::string page = refhost::RenderReportPage(options, everything(1000, 1000), "today");
     EXPECT_LT(page.size(), 1000000u);
     EXPECT_EQ(Count(page, "class=\"column\""), 2 * 1000u + 999u) << "the curve on two scales, the pace run";
 
-    // Two million levels are drawn as a summary.
+    // Long curves are drawn as a summary.
+    const std::string compared = refhost::RenderReportPage(options, everything(100000, 1000), "today");
+    EXPECT_LT(compared.size(), 1000000u);
     refhost::ReportInputs huge;
     huge.curve = NoisyCurve(2000000, 1500000);
     const std::string summary = refhost::RenderReportPage(options, huge, "today");
-    EXPECT_LT(summary.size(), 1000000u);
+    EXPECT_LT(summary.size(), 500000u);
     EXPECT_NE(summary.find("of 2000000 levels drawn"), std::string::npos);
 }
 

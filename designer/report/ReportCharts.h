@@ -12,8 +12,9 @@
 
 namespace refhost {
 
-// Points per series a page draws at most: far more than a chart has pixels.
-constexpr size_t kMostLevelsDrawn = 2000;
+// Levels a chart of the page draws at most: more than its 800 pixels of x
+// axis can tell apart.
+constexpr size_t kMostLevelsDrawn = 1000;
 
 // The levels of `curve` a chart draws: all of them when they are few; else
 // each run of alike levels (same cost and state) by its two ends, which

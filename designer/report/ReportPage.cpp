@@ -17,7 +17,7 @@ namespace refhost {
 namespace {
 
 // The change table of a curve of millions of levels is cut here.
-constexpr size_t kMostChangeText = 256 * 1024;
+constexpr size_t kMostChangeText = 128 * 1024;
 
 // The charts of the page, each drawn once.
 struct PageCharts {
