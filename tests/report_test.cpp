@@ -247,7 +247,7 @@ refhost::LevelCurve NoisyCurve(int32_t levels, int32_t stopAt) {
     for (int32_t level = 1; level <= levels; ++level) {
         refhost::CurveLevel entry;
         entry.level = level;
-        entry.cost = level == 1 ? 0 : level == stopAt ? 0 : 100 + static_cast<int32_t>((level * 7919) % 1000);
+        entry.cost = level == 1 ? 0 : level == stopAt ? 0 : 100 + static_cast<int32_t>(int64_t{level} * 7919 % 1000);
         entry.stop = level >= 2 && entry.cost <= 0;
         entry.reachable = stopAt == 0 || level < stopAt;
         total += level >= 2 && entry.reachable ? entry.cost : 0;
