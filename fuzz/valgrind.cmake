@@ -50,8 +50,9 @@ if(LEVELMODULE_SANITIZE)
     LEVELHOST_RESOURCES_FROM_EXE="${LEVELHOST_RESOURCES_FROM_EXE}")
 
   file(GLOB_RECURSE MEMCHECK_DESIGNER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/designer/*/*.cpp)
+  pkg_check_modules(MEMCHECK_LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
   add_library(memcheck_designer STATIC ${MEMCHECK_DESIGNER_SOURCES})
-  target_link_libraries(memcheck_designer PUBLIC memcheck_refhost)
+  target_link_libraries(memcheck_designer PUBLIC memcheck_refhost PRIVATE PkgConfig::MEMCHECK_LIBCRYPTO)
   target_compile_definitions(memcheck_designer PRIVATE LEVELHOST_VERSION="${PROJECT_VERSION}")
 
   add_executable(memcheck_levelhost ${PROJECT_SOURCE_DIR}/designer/levelhost.cpp)

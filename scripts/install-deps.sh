@@ -5,10 +5,12 @@
 # nothing and asks no network; otherwise it says in one line what it installs.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libtinyxml-dev libicu-dev liblua5.4-dev)
+# libssl-dev: libcrypto's SHA-256 for the files a report lists.
+packages=(build-essential cmake pkg-config libtinyxml-dev libicu-dev liblua5.4-dev libssl-dev)
 if [ "${1:-}" = "--tests" ]; then
   shift
-  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind)
+  # chromium: report_test opens the report page in a real browser.
+  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind chromium)
 fi
 packages+=("$@")
 

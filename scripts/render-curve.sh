@@ -8,7 +8,7 @@
 #
 # Defaults: the bundled resources/ and build/curve/curve.png; the SVG is
 # written beside the PNG. Further options go to `levelhost curve` (--log). Installs chromium when it is missing (large; the
-# test command does not need it).
+# test set-up installs it too, for report_test).
 set -euo pipefail
 resources=$(realpath "${1:-$(dirname "$0")/../resources}")
 png=$(realpath -m "${2:-$(dirname "$0")/../build/curve/curve.png}")

@@ -277,7 +277,7 @@ TEST(LevelhostCli, WithoutArgumentsItRunsTheBundledDemo) {
 // message and that usage, never the whole help; the options are the same
 // before and after the command word.
 TEST(LevelhostCli, EachCommandHasItsOwnHelpAndUsage) {
-    for (const char* command : {"check", "curve", "pace", "impact"}) {
+    for (const char* command : {"check", "curve", "pace", "impact", "report"}) {
         const std::string usage = std::string("usage: levelhost ") + command + " ";
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{command, "--help"}, {"-h", command}}) {
@@ -289,7 +289,7 @@ TEST(LevelhostCli, EachCommandHasItsOwnHelpAndUsage) {
         }
     }
     const Outcome general = RunLevelhostArgs({"--help"});
-    for (const char* command : {"\n  check ", "\n  curve ", "\n  pace ", "\n  impact "})
+    for (const char* command : {"\n  check ", "\n  curve ", "\n  pace ", "\n  impact ", "\n  report "})
         EXPECT_NE(general.out.find(command), std::string::npos) << command;
 
     const std::string pace = std::string(testpaths::kSourceDir) + "/resources/Pace/DefaultPace.ini";
@@ -316,6 +316,11 @@ TEST(LevelhostCli, EachCommandHasItsOwnHelpAndUsage) {
          "usage: levelhost impact "},
         {{"impact", "--resources", "x", "old/", "new/"}, "levelhost impact: unknown option --resources",
          "usage: levelhost impact "},
+        {{"report"}, "levelhost report: give the page's file with --html FILE", "usage: levelhost report "},
+        {{"report", "--html", "page.html", "extra"}, "levelhost report: unexpected argument 'extra'",
+         "usage: levelhost report "},
+        {{"report", "--json", "--html", "page.html"}, "levelhost report: unknown option --json",
+         "usage: levelhost report "},
         {{"a.lua", "b.lua"}, "levelhost: only one scenario can be run", "usage: levelhost [--module PATH]"},
         {{"--svg", "x.svg"}, "levelhost: unknown option --svg", "usage: levelhost [--module PATH]"},
         {{"--max-instructions", "1e9"},
@@ -403,6 +408,10 @@ TEST(LevelhostCli, CommandsShareTheExitStatuses) {
         {{"curve", "--resources", empty.Path()}, 2, "levelhost curve: cannot read "},
         {{"--resources", empty.Path(), "pace", pace}, 2, "levelhost pace: cannot read "},
         {{"impact", resources, empty.Path()}, 2, "levelhost impact: cannot read "},
+        {{"report", "--module", failing, "--html", empty.Path() + "page.html"}, 1,
+         "levelhost report: the module's Init failed"},
+        {{"report", "--resources", empty.Path(), "--html", empty.Path() + "page.html"}, 2,
+         "levelhost report: cannot read "},
     };
     for (const auto& failure : failures) EXPECT_EQ(testsupport::CheckLevelhostFailure(failure), "");
     const Outcome check = RunLevelhostArgs({"check", "--resources", empty.Path()});

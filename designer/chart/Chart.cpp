@@ -131,6 +131,7 @@ public:
             Text(kLeft, 56, chart_.subtitle, "class=\"subtitle\" fill=\"#555\"");
         Legend();
         for (size_t i = 0; i < chart_.panels.size(); ++i) PanelAt(i);
+        Columns();
         svg_ += "</svg>\n";
         return svg_;
     }
@@ -300,6 +301,26 @@ private:
         }
         svg_ += "</g>\n";
     }
+
+    // Last, so that they lie on top of everything they cover.
+    void Columns() {
+        const std::vector<double>& xs = chart_.columns;
+        if (xs.empty() || chart_.panels.empty()) return;
+        const double top = PanelTop(0);
+        const double bottom = PanelTop(chart_.panels.size() - 1) + chart_.panelHeight;
+        svg_ += "<g class=\"columns\" fill=\"transparent\">\n";
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const double left = i == 0 ? std::max(kLeft, X(xs[i] - 0.5)) : X((xs[i - 1] + xs[i]) / 2);
+            const double right =
+                i + 1 == xs.size() ? std::min(Right(), X(xs[i] + 0.5)) : X((xs[i] + xs[i + 1]) / 2);
+            svg_ += "<rect class=\"column\" data-x=\"" + WholeNumber(xs[i]) + "\" x=\"" + Fixed(left) +
+                    "\" y=\"" + Fixed(top) + "\" width=\"" + Fixed(std::max(right - left, 0.1)) +
+                    "\" height=\"" + Fixed(bottom - top) + "\"/>\n";
+        }
+        svg_ += "</g>\n";
+    }
+
+    static std::string WholeNumber(double x) { return std::to_string(std::llround(x)); }
 
     void Dot(const std::string& xy, const std::string& colour) {
         const size_t comma = xy.find(',');

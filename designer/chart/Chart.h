@@ -73,12 +73,16 @@ struct Chart {
     std::vector<Band> bands;
     int width = 960;
     int panelHeight = 230;
+    // x values that each get a transparent column over every panel, from
+    // halfway to the one before to halfway to the one after: a page's
+    // hover targets (class "column", data-x).
+    std::vector<double> columns;
 };
 
 // The document. Elements carry classes for tools and tests: "panel <class>",
 // "axis axis-x", "axis axis-y" (with "axis-log" on a logarithmic one),
 // "axis-title", "series <class>", polylines and dots of the series' class,
-// rects of the band's class, "band-label", "legend".
+// rects of the band's class, "band-label", "legend", "columns".
 std::string RenderSvg(const Chart& chart);
 
 // The height RenderSvg gives `chart` (to size a screenshot).

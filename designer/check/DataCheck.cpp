@@ -55,8 +55,6 @@ public:
                      DecodeForTerminal(f.message, f.encoding).c_str(), f.code.c_str());
     }
 
-    bool Errors() const { return errors_ > 0; }
-
     void Finish(int status, size_t files) {
         if (json_)
             FinishJson(status);
@@ -125,35 +123,46 @@ std::vector<DataFinding> CheckWithModule(const std::string& module, const std::s
 
 }  // namespace
 
-// The level file's findings are printed as the check makes them: a file of
-// millions of lines gives millions of findings, and none is kept.
-ExitStatus RunDataCheck(const std::string& module, const std::string& resources, bool json,
-                        FILE* out) {
+// The level file's findings are handed on as the check makes them: a file
+// of millions of lines gives millions of findings, and none is kept.
+ExitStatus CheckResources(const std::string& module, const std::string& resources,
+                          const FindingSink& sink, size_t& files) {
     const std::string directory = platform::WithTrailingSlash(resources);
     AcceptList accept(directory);
-    FindingPrinter printer(json, out);
+    bool errors = false;
+    const auto hand = [&](const DataFinding& finding) {
+        errors = errors || finding.severity == Severity::Error;
+        sink(finding);
+    };
     // A finding is copied only to mark it accepted: the level file of
     // millions of lines makes millions of them.
-    const auto print = [&](const DataFinding& finding) {
+    const auto judge = [&](const DataFinding& finding) {
         if (!accept.Accepts(finding)) {
-            printer.Print(finding);
+            hand(finding);
             return;
         }
         DataFinding accepted = finding;
         accepted.accepted = true;
-        printer.Print(accepted);
+        sink(accepted);
     };
-    const LevelDefineCheck levels = CheckLevelDefine(directory + level_define::kFileWithSlash, print);
+    const LevelDefineCheck levels = CheckLevelDefine(directory + level_define::kFileWithSlash, judge);
     const SchemaCheck schema = CheckLevelSchema(directory + level_vocabulary::kSchemaFile);
-    for (const DataFinding& finding : schema.findings) print(finding);
+    for (const DataFinding& finding : schema.findings) judge(finding);
     size_t scripts = 0;
     if (levels.read)
-        for (const DataFinding& finding : CheckWithModule(module, directory, levels, scripts)) print(finding);
-    for (const DataFinding& finding : accept.Problems()) printer.Print(finding);
-    const ExitStatus status = !levels.read || !schema.read ? kExitUsage
-                              : printer.Errors()           ? kExitFailure
-                                                           : kExitOk;
-    printer.Finish(status, 2 + scripts);
+        for (const DataFinding& finding : CheckWithModule(module, directory, levels, scripts)) judge(finding);
+    for (const DataFinding& finding : accept.Problems()) hand(finding);
+    files = 2 + scripts;
+    return !levels.read || !schema.read ? kExitUsage : errors ? kExitFailure : kExitOk;
+}
+
+ExitStatus RunDataCheck(const std::string& module, const std::string& resources, bool json,
+                        FILE* out) {
+    FindingPrinter printer(json, out);
+    size_t files = 0;
+    const ExitStatus status = CheckResources(
+        module, resources, [&printer](const DataFinding& finding) { printer.Print(finding); }, files);
+    printer.Finish(status, files);
     return status;
 }
 

@@ -164,6 +164,12 @@ void ApplyAcceptFile(const std::string& directory, std::vector<DataFinding>& fin
 ExitStatus RunDataCheck(const std::string& module, const std::string& resources, bool json,
                         FILE* out);
 
+// The same check, each finding handed to `sink` as it is made (marked when
+// the accept file lists it); `files` counts the files read. Returns the
+// status RunDataCheck returns.
+ExitStatus CheckResources(const std::string& module, const std::string& resources,
+                          const FindingSink& sink, size_t& files);
+
 // The row of the command table.
 Command CheckCommand();
 

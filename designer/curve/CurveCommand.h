@@ -28,7 +28,8 @@ std::string FormatCurveJson(const LevelCurve& curve);
 // The chart (see Chart.h): the cost per level and the total from level 1 as
 // two panels over the levels, on a linear or a logarithmic experience axis;
 // stops as red bands, the levels above the first stop under a grey band
-// labelled "unreachable from level N", their costs drawn muted.
+// labelled "unreachable from level N", their costs drawn muted. The levels
+// may be a summary of the curve (some of its levels, in order).
 chart::Chart CurveChart(const LevelCurve& curve, chart::AxisScale scale);
 std::string RenderCurveSvg(const LevelCurve& curve,
                            chart::AxisScale scale = chart::AxisScale::Linear);

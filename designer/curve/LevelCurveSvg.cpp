@@ -33,13 +33,16 @@ std::vector<std::pair<int32_t, int32_t>> StopRuns(const LevelCurve& curve) {
     return runs;
 }
 
+// The highest level listed: levels.size() unless the levels are a summary.
+int32_t LastLevel(const LevelCurve& curve) { return curve.levels.empty() ? 0 : curve.levels.back().level; }
+
 std::vector<chart::Band> Bands(const LevelCurve& curve) {
     std::vector<chart::Band> bands;
     const auto runs = StopRuns(curve);
-    if (!runs.empty() && runs.front().first < static_cast<int32_t>(curve.levels.size())) {
+    if (!runs.empty() && runs.front().first < LastLevel(curve)) {
         chart::Band unreachable;
         unreachable.from = runs.front().first;
-        unreachable.to = static_cast<double>(curve.levels.size());
+        unreachable.to = LastLevel(curve);
         unreachable.label = "unreachable from level " + std::to_string(runs.front().first);
         unreachable.labelInside = true;
         unreachable.cssClass = "unreachable";
@@ -108,7 +111,7 @@ chart::Chart CurveChart(const LevelCurve& curve, chart::AxisScale scale) {
     result.title = "Level curve: MaxLevel " + std::to_string(curve.maxLevel);
     result.subtitle = Subtitle(curve);
     result.xTitle = "level";
-    result.xTo = std::max<double>(2, static_cast<double>(curve.levels.size()));
+    result.xTo = std::max<double>(2, LastLevel(curve));
     result.bands = Bands(curve);
 
     chart::Panel cost;

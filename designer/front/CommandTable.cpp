@@ -5,6 +5,7 @@
 #include "designer/curve/CurveCommand.h"
 #include "designer/impact/Impact.h"
 #include "designer/pace/PaceReport.h"
+#include "designer/report/ReportCommand.h"
 
 namespace refhost {
 
@@ -14,6 +15,7 @@ const std::vector<Command>& Commands() {
         CurveCommand(),
         PaceCommand(),
         ImpactCommand(),
+        ReportCommand(),
     };
     return table;
 }

@@ -148,28 +148,6 @@ struct ImpactInputs {
     PlayersImpact onPlayers;
 };
 
-// Starts the module once on `folder` and asks it everything: the curve,
-// the players (when given; before the pace run, whose world settings they
-// must not see) and the pace run (when asked for). The module is stopped
-// before the next folder's start: both would share the library's globals.
-int RunOnFolder(const std::string& module, const std::string& folder, const PacePlan* plan,
-                const std::vector<DumpedPlayer>* players, LevelCurve& curve, PaceResult& pace,
-                PlayersImpact& onPlayers, std::string& error) {
-    const StartedModule started = StartModuleOn(module, folder);
-    if (!started.Started()) {
-        error = started.error;
-        return started.status;
-    }
-    curve = ReadLevelCurve(*started.host->LevelSystem());
-    curve.notes = started.notes;
-    if (players != nullptr && !RunPlayersOn(*started.host, *players, onPlayers, error)) return kExitFailure;
-    if (plan == nullptr) return -1;
-    error = PaceRangeGap(*plan, curve.maxLevel);
-    if (!error.empty()) return kExitUsage;
-    pace.notes = started.notes;
-    return PlayPace(*started.host, *plan, pace, error) ? -1 : kExitFailure;
-}
-
 // Reads the files and runs the module on both folders: -1 when all went
 // well, else the exit status with `error` set.
 int Gather(const CommandArgs& args, ImpactInputs& in, std::string& error) {
@@ -203,6 +181,24 @@ ExitStatus RunImpactArgs(const CommandArgs& args, const CommandOutput& output) {
 }
 
 }  // namespace
+
+int RunOnFolder(const std::string& module, const std::string& folder, const PacePlan* plan,
+                const std::vector<DumpedPlayer>* players, LevelCurve& curve, PaceResult& pace,
+                PlayersImpact& onPlayers, std::string& error) {
+    const StartedModule started = StartModuleOn(module, folder);
+    if (!started.Started()) {
+        error = started.error;
+        return started.status;
+    }
+    curve = ReadLevelCurve(*started.host->LevelSystem());
+    curve.notes = started.notes;
+    if (players != nullptr && !RunPlayersOn(*started.host, *players, onPlayers, error)) return kExitFailure;
+    if (plan == nullptr) return -1;
+    error = PaceRangeGap(*plan, curve.maxLevel);
+    if (!error.empty()) return kExitUsage;
+    pace.notes = started.notes;
+    return PlayPace(*started.host, *plan, pace, error) ? -1 : kExitFailure;
+}
 
 LevelImpact CompareCurves(const LevelCurve& before, const LevelCurve& after,
                           const PaceResult* oldPace, const PaceResult* newPace) {
@@ -240,24 +236,17 @@ std::string FormatImpact(const LevelImpact& impact) {
 }
 
 std::string FormatPlayersImpact(const PlayersImpact& players, const PlayersFile& file) {
-    size_t rises = 0, jumps = 0, above = 0, discarded = 0, stopped = 0;
-    for (const PlayerOutcome& o : players.outcomes) {
-        rises += o.fate == PlayerFate::Rises;
-        jumps += o.Jumps();
-        above += o.aboveMax;
-        discarded += o.fate == PlayerFate::Discarded && !o.aboveMax;
-        stopped += o.fate == PlayerFate::Stopped;
-    }
+    const PlayerCounts n = CountOutcomes(players);
     const auto count = [](size_t n, const char* one, const char* many) {
         return "\n  " + std::to_string(n) + " " + OneOrMany(static_cast<int64_t>(n), one, many);
     };
     std::string text = "players: " + std::to_string(players.outcomes.size()) + " read";
     if (!file.badLines.empty()) text += ", " + Counted(static_cast<int64_t>(file.badLines.size()), "line") + " skipped";
-    text += count(rises, "rises", "rise") + " at their next grant" +
-            count(jumps, "of them has", "of them have") + " experience for more than one level" +
-            count(above, "is", "are") + " above the new MaxLevel " + std::to_string(players.maxLevel) +
-            count(discarded, "at the top loses", "at the top lose") + " their experience at the next grant" +
-            count(stopped, "stays", "stay") + " where the new curve stops them\n";
+    text += count(n.rises, "rises", "rise") + " at their next grant" +
+            count(n.jumps, "of them has", "of them have") + " experience for more than one level" +
+            count(n.above, "is", "are") + " above the new MaxLevel " + std::to_string(players.maxLevel) +
+            count(n.discarded, "at the top loses", "at the top lose") + " their experience at the next grant" +
+            count(n.stopped, "stays", "stay") + " where the new curve stops them\n";
     for (const PlayerOutcome& o : players.outcomes) {
         if (o.fate == PlayerFate::Unaffected && !o.aboveMax) continue;
         // A player without an id is named by its line alone.

@@ -62,6 +62,16 @@ std::string FormatPlayersImpact(const PlayersImpact& players, const PlayersFile&
 // `levelhost impact`: its row of the command table. Exit status: 0 done, 1
 // the module failed or lines of the players file were skipped, 2 bad usage
 // or an unreadable level, pace or players file.
+// Starts the module once on `folder` (StartModuleOn) and asks it
+// everything: the curve, the players (when given; before the pace run,
+// whose world settings they must not see) and the pace run (when asked
+// for). The module is stopped before the next folder's start: both would
+// share the library's globals. -1 when all went well, else the exit status
+// with `error` set.
+int RunOnFolder(const std::string& module, const std::string& folder, const PacePlan* plan,
+                const std::vector<DumpedPlayer>* players, LevelCurve& curve, PaceResult& pace,
+                PlayersImpact& onPlayers, std::string& error);
+
 Command ImpactCommand();
 
 }  // namespace refhost

@@ -59,6 +59,19 @@ std::string PlayerOutcome::Text(int32_t maxLevel) const {
     return text + "no change beyond the grant";
 }
 
+PlayerCounts CountOutcomes(const PlayersImpact& impact) {
+    PlayerCounts counts;
+    for (const PlayerOutcome& o : impact.outcomes) {
+        counts.rises += o.fate == PlayerFate::Rises;
+        counts.jumps += o.Jumps();
+        counts.above += o.aboveMax;
+        counts.discarded += o.fate == PlayerFate::Discarded && !o.aboveMax;
+        counts.stopped += o.fate == PlayerFate::Stopped;
+        counts.unaffected += o.fate == PlayerFate::Unaffected && !o.aboveMax;
+    }
+    return counts;
+}
+
 bool RunPlayersOn(Host& host, const std::vector<DumpedPlayer>& players, PlayersImpact& impact,
                   std::string& error) {
     impact = PlayersImpact{};

@@ -10,6 +10,7 @@
 // values, never worked out from the level rules.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ struct PlayersImpact {
     int32_t maxLevel = 0;  // the new MaxLevel, as the module answers it
     std::vector<PlayerOutcome> outcomes;  // one per player, in file order
 };
+
+// How many players meet each fate; those above the new MaxLevel are
+// counted as such, not as losing their experience at the top.
+struct PlayerCounts {
+    size_t rises = 0, jumps = 0, above = 0, discarded = 0, stopped = 0, unaffected = 0;
+};
+PlayerCounts CountOutcomes(const PlayersImpact& impact);
 
 // Runs every player through the module of `host`, started on the new
 // resources. Turns the host's transcript and message recording off. False
