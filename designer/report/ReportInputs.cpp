@@ -7,6 +7,7 @@
 #include "designer/shared/PaceFile.h"
 #include "module/LevelDefineFile.h"
 #include "module/LevelScripts.h"
+#include "module/LevelVocabulary.h"
 #include "platform/Files.h"
 
 namespace refhost {
@@ -27,7 +28,7 @@ void AddFile(ReportInputs& in, const std::string& role, const std::string& path,
 // the accept file only when they are there.
 void AddFolderFiles(ReportInputs& in, const std::string& resources, const std::string& prefix) {
     AddFile(in, prefix + "level file", OnDisk(resources, level_define::kFile), true);
-    AddFile(in, prefix + "schema", OnDisk(resources, "Struct/LevelSystem.xml"), true);
+    AddFile(in, prefix + "schema", OnDisk(resources, level_vocabulary::kSchemaFile), true);
     AddFile(in, prefix + "level-up script", OnDisk(resources, level_scripts::kLevelUpFile), false);
     AddFile(in, prefix + "AFK script", OnDisk(resources, level_scripts::kAfkFile), false);
     AddFile(in, prefix + "accepted findings", OnDisk(resources, kAcceptFile), false);
