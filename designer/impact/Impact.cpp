@@ -239,6 +239,10 @@ std::string FormatImpact(const LevelImpact& impact) {
     return text;
 }
 
+std::string FormatImpactSummary(const LevelImpact& impact, const LevelCurve& before, const LevelCurve& after) {
+    return Summary(impact, before, after);
+}
+
 std::string FormatPlayersImpact(const PlayersImpact& players, const PlayersFile& file) {
     size_t rises = 0, jumps = 0, above = 0, discarded = 0, stopped = 0;
     for (const PlayerOutcome& o : players.outcomes) {

@@ -56,6 +56,11 @@ LevelImpact CompareCurves(const LevelCurve& before, const LevelCurve& after,
 // row, "3..49"), then what became unreachable or reachable, the MaxLevel
 // and the experience (and hours) to the top.
 std::string FormatImpact(const LevelImpact& impact);
+// What changed in sum: the MaxLevel, the experience from level 1 to the top,
+// the levels that become unreachable or reachable and, with pace runs, the
+// hours to the end of each.
+std::string FormatImpactSummary(const LevelImpact& impact, const LevelCurve& before,
+                                const LevelCurve& after);
 // The counts, then one line per affected player.
 std::string FormatPlayersImpact(const PlayersImpact& players, const PlayersFile& file);
 

@@ -41,25 +41,6 @@ std::string Trimmed(const char* text) {
     return value.substr(first, value.find_last_not_of(" \t") - first + 1);
 }
 
-// A whole value as a finite number; nothing may follow it.
-bool ParseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return errno == 0 && *end == 0 && std::isfinite(value);
-}
-
-bool ParseWhole(const std::string& text, int32_t& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-    value = static_cast<int32_t>(parsed);
-    return true;
-}
-
 // "Levels 1-9" or "Levels 50+" (the word in any letter case).
 bool ParseRangeName(const std::string& name, int32_t& from, int32_t& to) {
     const size_t prefix = std::strlen(kLevelsPrefix);
@@ -259,6 +240,26 @@ const char* DroppedBecause(IniLineKind kind) {
     return nullptr;
 }
 
+}  // namespace
+
+bool ParseNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && *end == 0 && std::isfinite(value);
+}
+
+bool ParseWhole(const std::string& text, int32_t& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
 // A line the reader drops would take its setting with it unnoticed (a
 // header behind a byte order mark, "MaxHours 100"): the first one stops the
 // command instead.
@@ -279,8 +280,6 @@ bool CheckEveryLineRead(const std::string& path, const std::string& bytes, std::
     });
     return error.empty();
 }
-
-}  // namespace
 
 const PaceSourceInfo& PaceSourceOf(size_t index) { return kPaceSources[index]; }
 

@@ -78,6 +78,19 @@ struct PacePlan {
     const PaceRange* RangeOf(int32_t level) const;
 };
 
+// The numbers of a designer's INI file: the whole value must be the number,
+// nothing may follow it. ParseNumber takes a finite number ("0.25",
+// "1e3"), ParseWhole a whole number within 32 bits.
+bool ParseNumber(const std::string& text, double& value);
+bool ParseWhole(const std::string& text, int32_t& value);
+
+// Whether the INI reader reads every line of `bytes` (the file at `path`)
+// that could hold a setting. A line it drops (no '=', nothing before or
+// after the '=', above the first section, hidden behind a byte order mark)
+// would take its setting with it unnoticed: false with `error` naming the
+// first such line ("PATH:7: \"MaxHours 100\" is not read: it has no '='").
+bool CheckEveryLineRead(const std::string& path, const std::string& bytes, std::string& error);
+
 // Reads and checks a pace file. False with `error` set ("PACE.ini: [Levels
 // 1-9] NpcShare: \"7O\" is not a number") when the file cannot be read or a
 // value is wrong.

@@ -1,0 +1,46 @@
+// DesignCommand: `levelhost design`, the inverse of `pace`: from the hours a
+// designer wants each level to take to the level file that gives them,
+// written safely and then checked by playing it.
+//
+//     levelhost design [--module PATH] TARGET.ini --pace PACE.ini --out DIR
+//                      [--resources CURRENT] [--force] [--csv | --json]
+//
+// The command measures what one grant of each kind brings a player through
+// the module (MeasurePaceGrants), walks the pace's grants to the costs
+// (DesignCosts), writes DIR/Rule/LevelDefine.ini (and the game's other files
+// DIR lacks, from CURRENT or the bundled resources), plays the pace on DIR
+// and holds each level against its target (DesignReport), runs `check` on
+// DIR and, with --resources, ends with the impact summary from CURRENT to
+// DIR.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace refhost {
+
+enum class DesignFormat { Table, Csv, Json };
+
+struct DesignOptions {
+    std::string module;     // the module library
+    std::string target;     // the target file
+    std::string pace;       // the pace file
+    std::string out;        // the resource folder to write into
+    std::string resources;  // the live folder to compare with; "" for none
+    std::string base;       // where DIR's missing game files come from
+    bool force = false;     // replace an existing level file
+    DesignFormat format = DesignFormat::Table;
+};
+
+extern const char kDesignUsage[];
+
+// Exit status: 0 written and every level within one grant of its target,
+// with no check error; 1 a level misses, `check` finds an error, or the
+// module or a write failed; 2 a wrong target or pace file, a target the pace
+// cannot play, or a level file that exists without `force`.
+int RunDesign(const DesignOptions& options, FILE* out, FILE* err);
+
+// `levelhost design`, given the arguments after "design".
+int RunDesignCommand(int argc, char** argv, FILE* out, FILE* err);
+
+}  // namespace refhost
