@@ -30,19 +30,7 @@ const char kDesignUsage[] =
     "the levels more than one grant off, the findings of check on DIR and, with\n"
     "--resources, the impact summary from CURRENT to DIR. See docs/designers.md.\n";
 
-namespace {
-
-struct Designed {
-    DesignTarget target;
-    PacePlan plan;
-    DesignedCurve curve;
-    std::vector<std::string> copied;
-    PaceResult run;
-};
-
-// Reads the files, measures the grants and finds the costs: -1 when done,
-// else the exit status with `error` set.
-int Design(const DesignOptions& o, Designed& d, std::string& error) {
+int DesignCurve(const DesignOptions& o, Designed& d, std::string& error) {
     if (!LoadDesignTarget(o.target, d.target, error) || !LoadPaceFile(o.pace, d.plan, error)) return kExitUsage;
     std::error_code code;
     if (!o.force && std::filesystem::exists(LevelFileIn(o.out), code)) {
@@ -64,8 +52,6 @@ int Design(const DesignOptions& o, Designed& d, std::string& error) {
     return -1;
 }
 
-// Writes the level file (and the game files DIR lacks) and plays the pace
-// on it: -1 when done, else the exit status with `error` set.
 int WriteAndPlay(const DesignOptions& o, Designed& d, std::string& error) {
     if (!CompleteFolder(o.out, o.base, d.copied, error)) return kExitFailure;
     if (!WriteLevelFile(LevelFileIn(o.out), LevelFileText(d.curve, o.target, o.pace), o.force, error))
@@ -73,6 +59,8 @@ int WriteAndPlay(const DesignOptions& o, Designed& d, std::string& error) {
     if (!SimulatePace(o.module, o.out, d.plan, d.run, error)) return kExitFailure;
     return -1;
 }
+
+namespace {
 
 // What `check` says of DIR, in its own text or JSON form; its status.
 int CheckWritten(const DesignOptions& o, bool json, std::string& text) {
@@ -110,7 +98,7 @@ std::string JoinedFiles(const std::vector<std::string>& files) {
 int RunDesign(const DesignOptions& o, FILE* out, FILE* err) {
     Designed d;
     std::string error;
-    int status = Design(o, d, error);
+    int status = DesignCurve(o, d, error);
     if (status < 0) status = WriteAndPlay(o, d, error);
     if (status >= 0) {
         std::fprintf(err, "levelhost design: %s\n", error.c_str());

@@ -16,6 +16,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "designer/design/DesignCosts.h"
+#include "designer/design/DesignTarget.h"
+#include "refhost/lib/PaceRun.h"
 
 namespace refhost {
 
@@ -33,6 +38,22 @@ struct DesignOptions {
 };
 
 extern const char kDesignUsage[];
+
+// What the command reads, finds and plays.
+struct Designed {
+    DesignTarget target;
+    PacePlan plan;
+    DesignedCurve curve;
+    std::vector<std::string> copied;  // game files copied into DIR
+    PaceResult run;                   // the pace played on DIR
+};
+
+// Its two halves. DesignCurve reads the files, measures the grants in a
+// measuring folder and finds the costs; WriteAndPlay writes DIR and plays
+// the pace there. Each gives -1 when done, else the exit status with
+// `error` set.
+int DesignCurve(const DesignOptions& options, Designed& designed, std::string& error);
+int WriteAndPlay(const DesignOptions& options, Designed& designed, std::string& error);
 
 // Exit status: 0 written and every level within one grant of its target,
 // with no check error; 1 a level misses, `check` finds an error, or the

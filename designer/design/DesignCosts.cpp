@@ -29,8 +29,8 @@ double HourlyExperience(const PaceRange& range, const PaceCredits& credits) {
     return perHour;
 }
 
-// The experience of one grant of each kind the range grants: how far the
-// grants, which come whole, can run ahead of or behind the hour's average.
+// The experience of one grant of each kind the range grants: the grants come
+// whole, so they lag the hours' average by up to two of each.
 double OneOfEach(const PaceRange& range, const PaceCredits& credits) {
     double sum = 0.0;
     for (size_t s = 0; s < kPaceSourceCount; ++s)
@@ -89,19 +89,21 @@ private:
     double hourRate_ = 0.0;     // its experience an hour (the range at its start)
     double levelRate_ = 0.0;    // the experience an hour at the player's level
     double levelGrant_ = 0.0;   // one grant of each kind at the player's level
-    double startSlack_ = 0.0;   // how far level_ may have been reached off its time
+    double hourGrant_ = 0.0;    // one grant of each kind in the hour being played
+    double roundedBelow_ = 0.0; // the hours the rounding moved level_'s start
 };
 
 bool CostWalk::FixNextCost() {
     const int32_t next = level_ + 1;
     targetAt_ += target_.HoursOf(next);
     PaceOfLevel(levelRate_, levelGrant_);
-    const double average = std::max(AverageAt(targetAt_) - static_cast<double>(spent_), 1.0);
+    const double due = AverageAt(targetAt_) - static_cast<double>(spent_);
+    const double average = std::max(due, 1.0);
     if (average > static_cast<double>(kMostCost))
         return Fail("level " + std::to_string(next) + " would cost " + PaceHours(average, 0) +
                     " experience, more than the module holds (2147483647): give it fewer hours");
-    const int64_t exact = std::llround(average);
-    const int64_t cost = target_.significantDigits > 0 ? RoundToDigits(exact, target_.significantDigits) : exact;
+    const int64_t whole = std::llround(average);
+    const int64_t cost = target_.significantDigits > 0 ? RoundToDigits(whole, target_.significantDigits) : whole;
     if (cost > kMostCost)
         return Fail("level " + std::to_string(next) + " would cost " + std::to_string(cost) +
                     " experience once rounded, more than the module holds (2147483647)");
@@ -109,9 +111,12 @@ bool CostWalk::FixNextCost() {
     entry.level = next;
     entry.cost = cost;
     entry.targetHours = target_.HoursOf(next);
-    const double endSlack = (levelGrant_ + static_cast<double>(std::llabs(cost - exact))) / levelRate_;
-    entry.allowedHours = startSlack_ + endSlack;
-    startSlack_ = endSlack;
+    // The grants lag the average by less than two of each kind (one carried
+    // over, one not yet due), never run ahead of it: each end of the level
+    // falls that much late at most, so its hours are off by less than that.
+    const double rounded = std::fabs(static_cast<double>(cost) - due) / levelRate_;
+    entry.allowedHours = 2.0 * std::max(levelGrant_, hourGrant_) / levelRate_ + rounded + roundedBelow_;
+    roundedBelow_ = rounded;
     curve_.levels.push_back(entry);
     return true;
 }
@@ -132,7 +137,7 @@ bool CostWalk::Run() {
     curve_ = DesignedCurve{};
     curve_.maxLevel = target_.maxLevel;
     curve_.levels.reserve(static_cast<size_t>(target_.maxLevel) - 1);
-    PaceOfLevel(hourRate_, levelGrant_);
+    PaceOfLevel(hourRate_, hourGrant_);
     if (!FixNextCost()) return false;
     PaceCarry carry{};
     uint64_t grants = 0;
@@ -144,6 +149,7 @@ bool CostWalk::Run() {
         const PaceRange* range = plan_.RangeOf(level_);
         const PaceCredits& credits = credits_[static_cast<size_t>(range - plan_.ranges.data())];
         hourRate_ = HourlyExperience(*range, credits);
+        hourGrant_ = OneOfEach(*range, credits);
         for (const PlannedGrant& grant : PlanPaceHour(*range, carry)) {
             gathered_ += std::max<int64_t>(credits[grant.source], 0);
             ++grants;

@@ -11,9 +11,12 @@
 // of its start and its end, taken from the start (the experience by the
 // level's target time less what the levels below cost), so a rounded cost
 // is taken back by the next one and the hours from the start do not drift.
-// Grants come whole, so a level is reached at most one grant of each kind
-// before or after its target time: that, and what the rounding moved, is
-// the allowance a `pace` run is held to.
+// Grants come whole, and the pace grants each kind's share at the end of
+// its part of the hour, carrying what does not buy a whole grant: the
+// experience gathered lags the average by less than two grants of each
+// kind, never leads it. A level is thus reached at its target time or
+// later, by less than the time two grants of each kind are worth; that, and
+// what the rounding moved, is the allowance a `pace` run is held to.
 //
 // Linear in the levels and the grants played.
 #pragma once
@@ -32,9 +35,8 @@ struct DesignedLevel {
     int64_t cost = 0;            // 1..2147483647
     double targetHours = 0.0;    // from the level below
     double expectedHours = 0.0;  // what the walk expects `pace` to measure
-    // How far the played hours may lie from the target: one grant of each
-    // kind at the level's start and at its end, and what the rounding moved
-    // either end, in hours.
+    // How far the played hours may lie from the target: the time two grants
+    // of each kind are worth, and what the rounding moved either end.
     double allowedHours = 0.0;
 };
 

@@ -25,7 +25,7 @@ std::string RowCells(const PlayedLevel& row) {
     return RightAligned(std::to_string(row.cost), 12) + RightAligned(PaceHours(row.targetHours), 11) +
            RightAligned(played ? PaceHours(row.playedHours) : "-", 11) +
            RightAligned(played ? SignedHours(row.Difference(), 2) : "-", 12) +
-           (row.within ? "" : played ? "   misses: more than one grant" : "   not reached");
+           (row.within ? "" : played ? "   misses: beyond the allowance" : "   not reached");
 }
 
 // "2, 5..9, 12".
@@ -80,13 +80,13 @@ std::string FormatDesignTable(const DesignVerdict& verdict) {
     if (verdict.largestAt > 0) {
         const PlayedLevel& worst = rows[static_cast<size_t>(verdict.largestAt) - 2];
         text += "largest difference: " + SignedHours(verdict.largest, 4) + " hours at level " +
-                std::to_string(verdict.largestAt) + " (one grant there: " + PaceHours(worst.allowedHours, 4) + ")\n";
+                std::to_string(verdict.largestAt) + " (allowed there: " + PaceHours(worst.allowedHours, 4) + ")\n";
     }
     text += "pace on the written file: " + verdict.paceEnd + " (target " + PaceHours(verdict.targetTotal) + ")\n";
     if (verdict.misses.empty())
-        return text + "every level is within one grant of its target\n";
+        return text + "every level is within its allowance of the target (two grants of each kind, and the rounding)\n";
     return text + "level" + (verdict.misses.size() > 1 ? "s " : " ") + LevelList(verdict.misses) +
-           (verdict.misses.size() > 1 ? " miss" : " misses") + " the target by more than one grant\n";
+           (verdict.misses.size() > 1 ? " miss" : " misses") + " the target by more than the allowance\n";
 }
 
 std::string FormatDesignCsv(const DesignVerdict& verdict) {

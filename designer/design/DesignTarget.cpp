@@ -126,8 +126,8 @@ bool ReadSections(const CIniFile& ini, const LineIndex& lines, TargetReader& rea
         const std::string name = ini.GetSectionByIndex(index);
         const bool design = EqualsIgnoreAsciiCase(name, "Design");
         if (!design && !EqualsIgnoreAsciiCase(name, "Hours"))
-            return reader.Fail(lines.Header(name), "[" + QuoteForMessage(name) +
-                                                       "] is not a section of a target file ([Design], [Hours])");
+            return reader.Fail(lines.Header(name), QuoteForMessage("[" + name + "]") +
+                                                       " is not a section of a target file ([Design], [Hours])");
         (design ? text.designLine : text.hoursLine) = lines.Header(name);
         for (size_t item = 0; item < ini.GetItemCount(index); ++item) {
             const char* key = nullptr;
