@@ -90,8 +90,8 @@ TEST(Design, CostsMatchAHandCalculation) {
         // Hours 1, 4, 9: level L takes (L-1)^2 parts.
         {"power", "[Design]\nMaxLevel=4\nTotalHours=14\nShape=Power\nExponent=2\n", "", {100, 400, 900}},
         {"ranges", "[Design]\nMaxLevel=5\n[Hours]\n2-3=1\n4=0.5\n5=3\n", "", {100, 100, 50, 300}},
-        // 123 rounds to 120; level 3 takes the rounding back: 246 - 120 = 126, to 130.
-        {"rounding", "[Design]\nMaxLevel=3\nRound=2\n[Hours]\n2-3=1.23\n", "", {120, 130}},
+        // Two digits: 123 is 120, and 1.55 hours (155) 160.
+        {"rounding", "[Design]\nMaxLevel=4\nRound=2\n[Hours]\n2-3=1.23\n4=1.55\n", "", {120, 120, 160}},
         // Levels shorter than a kill still cost at least 1.
         {"shorter than a grant", "[Design]\nMaxLevel=4\n[Hours]\n2-4=0.001\n", "", {1, 1, 1}},
     };

@@ -55,16 +55,18 @@ private:
         rate = HourlyExperience(*range, credits);
         grant = OneOfEach(*range, credits);
     }
-    // The experience the hours' average brings by `time`: this hour at its
-    // rate, the hours after it at the rate of the player's level, which holds
-    // until the next level is reached.
-    double AverageAt(double time) const {
+    // What the hours' average brings from `from` to `to` (`hours` apart) on
+    // the target's clock: this hour at its rate, the hours after it at the
+    // rate of the player's level, which holds until the next level is
+    // reached. A level wholly in one of the two costs its hours times the
+    // rate, so levels of equal hours cost alike.
+    double AverageBetween(double from, double to, double hours) const {
         const double end = hour_ + 1.0;
-        return time <= end ? hourStart_ + (time - hour_) * hourRate_
-                           : hourStart_ + hourRate_ + (time - end) * levelRate_;
+        if (to <= end) return hours * hourRate_;
+        if (from >= end) return hours * levelRate_;
+        return (end - from) * hourRate_ + (to - end) * levelRate_;
     }
-    // Sets the next level's cost to what the average brings by its target
-    // time, less what the levels below cost.
+    // Sets the next level's cost to what the average brings over its hours.
     bool FixNextCost();
     // Raises the level while the gathered experience pays for the next one.
     bool Rise(double time);
@@ -85,19 +87,18 @@ private:
     double targetAt_ = 0.0;     // the hours from the start at which the next level is due
     double reachedAt_ = 0.0;    // when the player reached level_
     double hour_ = 0.0;         // the hour being played
-    double hourStart_ = 0.0;    // the average's experience at its start
     double hourRate_ = 0.0;     // its experience an hour (the range at its start)
     double levelRate_ = 0.0;    // the experience an hour at the player's level
     double levelGrant_ = 0.0;   // one grant of each kind at the player's level
     double hourGrant_ = 0.0;    // one grant of each kind in the hour being played
-    double roundedBelow_ = 0.0; // the hours the rounding moved level_'s start
 };
 
 bool CostWalk::FixNextCost() {
     const int32_t next = level_ + 1;
+    const double from = targetAt_;
     targetAt_ += target_.HoursOf(next);
     PaceOfLevel(levelRate_, levelGrant_);
-    const double due = AverageAt(targetAt_) - static_cast<double>(spent_);
+    const double due = AverageBetween(from, targetAt_, target_.HoursOf(next));
     const double average = std::max(due, 1.0);
     if (average > static_cast<double>(kMostCost))
         return Fail("level " + std::to_string(next) + " would cost " + PaceHours(average, 0) +
@@ -115,8 +116,7 @@ bool CostWalk::FixNextCost() {
     // over, one not yet due), never run ahead of it: each end of the level
     // falls that much late at most, so its hours are off by less than that.
     const double rounded = std::fabs(static_cast<double>(cost) - due) / levelRate_;
-    entry.allowedHours = 2.0 * std::max(levelGrant_, hourGrant_) / levelRate_ + rounded + roundedBelow_;
-    roundedBelow_ = rounded;
+    entry.allowedHours = 2.0 * std::max(levelGrant_, hourGrant_) / levelRate_ + rounded;
     curve_.levels.push_back(entry);
     return true;
 }
@@ -156,7 +156,6 @@ bool CostWalk::Run() {
             if (!Rise(hour_ + grant.at)) return false;
             if (level_ >= target_.maxLevel) break;
         }
-        hourStart_ += hourRate_;
     }
     return true;
 }

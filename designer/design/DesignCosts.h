@@ -7,16 +7,17 @@
 // range of the pace its experience an hour. The walk then plays the pace's
 // grants in time as `pace` plans them (PlanPaceHour), so it knows the
 // player's level, and with it the range, at the start of every hour. A
-// level's cost is what the hours' average brings between the target times
-// of its start and its end, taken from the start (the experience by the
-// level's target time less what the levels below cost), so a rounded cost
-// is taken back by the next one and the hours from the start do not drift.
+// level's cost is what the hours' average brings over the level's target
+// hours, rounded on its own: levels of equal hours at the same pace cost
+// alike, and a rounded cost changes that level's hours only.
+//
 // Grants come whole, and the pace grants each kind's share at the end of
 // its part of the hour, carrying what does not buy a whole grant: the
 // experience gathered lags the average by less than two grants of each
-// kind, never leads it. A level is thus reached at its target time or
-// later, by less than the time two grants of each kind are worth; that, and
-// what the rounding moved, is the allowance a `pace` run is held to.
+// kind, never leads it. A level's start and end thus fall late by less than
+// the time two grants of each kind are worth, and its hours miss the target
+// by less than that; this, and what the rounding moved, is the allowance a
+// `pace` run is held to.
 //
 // Linear in the levels and the grants played.
 #pragma once
@@ -36,7 +37,7 @@ struct DesignedLevel {
     double targetHours = 0.0;    // from the level below
     double expectedHours = 0.0;  // what the walk expects `pace` to measure
     // How far the played hours may lie from the target: the time two grants
-    // of each kind are worth, and what the rounding moved either end.
+    // of each kind are worth, and what the rounding moved.
     double allowedHours = 0.0;
 };
 
