@@ -303,6 +303,8 @@ TEST(Design, TheCommandLine) {
              {{"design", "--pace", pace, "--out", out}, 2, "give exactly one target file"},
              {{"design", target, "--pace", pace, "--out", out, "--csv", "--json"}, 2, "--csv and --json exclude"},
              {{"design", target, "--pace", pace, "--out", out}, 2, "exists: give --force to replace it"},
+             {{"design", target, "--pace", pace, "--out", out, "--resources", out + "/", "--force"}, 2,
+              "--out and --resources name the same folder"},
              {{"design", dir.Path() + "none.ini", "--pace", pace, "--out", out, "--force"}, 2,
               "cannot read the target file"},
          })

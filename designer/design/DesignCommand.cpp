@@ -33,6 +33,10 @@ const char kDesignUsage[] =
 int DesignCurve(const DesignOptions& o, Designed& d, std::string& error) {
     if (!LoadDesignTarget(o.target, d.target, error) || !LoadPaceFile(o.pace, d.plan, error)) return kExitUsage;
     std::error_code code;
+    if (!o.resources.empty() && std::filesystem::equivalent(o.out, o.resources, code)) {
+        error = "--out and --resources name the same folder: write the new curve beside the live one";
+        return kExitUsage;
+    }
     if (!o.force && std::filesystem::exists(LevelFileIn(o.out), code)) {
         error = LevelFileIn(o.out) + " exists: give --force to replace it";
         return kExitUsage;
