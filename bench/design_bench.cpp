@@ -18,7 +18,7 @@
 #include <string>
 
 #include "designer/design/DesignCommand.h"
-#include "refhost/lib/PaceFile.h"
+#include "designer/shared/PaceFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 

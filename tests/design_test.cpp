@@ -11,7 +11,7 @@
 
 #include "designer/design/DesignCommand.h"
 #include "designer/design/DesignFolder.h"
-#include "refhost/lib/PaceFile.h"
+#include "designer/shared/PaceFile.h"
 #include "tests/support/RunLevelhost.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -66,7 +66,7 @@ struct Fixture {
 
 std::vector<int64_t> Costs(const refhost::Designed& designed) {
     std::vector<int64_t> costs;
-    for (const auto& level : designed.curve.levels) costs.push_back(level.cost);
+    for (const auto& level : designed.costs.levels) costs.push_back(level.cost);
     return costs;
 }
 
@@ -188,7 +188,7 @@ void ExpectRoundTrip(const Fixture& fixture, const char* name) {
     refhost::Designed designed = fixture.Design();
     std::string error;
     ASSERT_EQ(refhost::WriteAndPlay(fixture.options, designed, error), -1) << name << ": " << error;
-    const auto& levels = designed.curve.levels;
+    const auto& levels = designed.costs.levels;
     ASSERT_EQ(designed.run.levels.size(), levels.size()) << name;
     double target = 0.0, played = 0.0;
     for (size_t i = 0; i < levels.size(); ++i) {

@@ -7,14 +7,14 @@
 
 #include "designer/design/DesignFolder.h"
 #include "designer/design/DesignReport.h"
-#include "refhost/lib/CommandArgs.h"
-#include "refhost/lib/DataCheck.h"
+#include "designer/front/CommandFront.h"
+#include "designer/shared/CurveComparison.h"
+#include "designer/shared/StartModule.h"
 #include "refhost/lib/DefaultPaths.h"
-#include "refhost/lib/Host.h"
-#include "refhost/lib/Impact.h"
 #include "refhost/lib/Json.h"
 
 namespace refhost {
+namespace {
 
 const char kDesignUsage[] =
     "usage: levelhost design [--module PATH] TARGET.ini --pace PACE.ini --out DIR\n"
@@ -27,8 +27,92 @@ const char kDesignUsage[] =
     "written (never over an existing file without --force), DIR gets the game's\n"
     "other files it lacks from CURRENT (or the bundled resources), and the pace is\n"
     "played on DIR: each level's target and played hours, the largest difference,\n"
-    "the levels more than one grant off, the findings of check on DIR and, with\n"
+    "the levels outside their allowance, the findings of check on DIR and, with\n"
     "--resources, the impact summary from CURRENT to DIR. See docs/designers.md.\n";
+
+// The module's curve on `folder` and the pace played there, from one start
+// of the module: -1 when done, else the exit status with `error` set.
+int CurveAndPace(const std::string& module, const std::string& folder, const PacePlan& plan,
+                 LevelCurve& curve, PaceResult& run, std::string& error) {
+    const StartedModule started = StartModuleOn(module, folder);
+    if (!started.Started()) {
+        error = started.error;
+        return started.status;
+    }
+    curve = ReadLevelCurve(*started.host->LevelSystem());
+    curve.notes = run.notes = started.notes;
+    return PlayPace(*started.host, plan, run, error) ? -1 : kExitFailure;
+}
+
+// What `check` says of DIR, run as levelhost runs it, in its text or JSON
+// form; its status.
+ExitStatus CheckWritten(const DesignOptions& o, bool json, std::string& text) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    if (stream == nullptr) return kExitFailure;
+    std::vector<std::string> words = {"check", "--module", o.module, "--resources", o.out};
+    if (json) words.push_back("--json");
+    const ExitStatus status = RunCommandLine(words, stream, stream);
+    std::fclose(stream);
+    text.assign(buffer, size);
+    std::free(buffer);
+    return status;
+}
+
+// The impact summary from the live folder to DIR; "" with `error` set
+// when the live folder cannot be played.
+std::string ImpactOnLive(const DesignOptions& o, const Designed& d, std::string& error) {
+    LevelCurve live;
+    PaceResult run;
+    if (CurveAndPace(o.module, o.resources, d.plan, live, run, error) >= 0) return "";
+    return FormatImpactSummary(CompareCurves(live, d.curve, &run, &d.run), live, d.curve);
+}
+
+std::string JoinedFiles(const std::vector<std::string>& files) {
+    std::string text;
+    for (const std::string& file : files) text += (text.empty() ? "" : ", ") + file;
+    return text;
+}
+
+std::string DesignJson(const DesignOptions& o, const Designed& d, const DesignVerdict& verdict,
+                       const std::string& checked, const std::string& impact) {
+    std::string text = "{\"file\":" + JsonString(LevelFileIn(o.out)) +
+                       ",\"max_level\":" + std::to_string(d.costs.maxLevel) + ",\"copied\":[";
+    for (size_t i = 0; i < d.copied.size(); ++i) text += (i == 0 ? "" : ",") + JsonString(d.copied[i]);
+    return text + "]," + DesignJsonMembers(verdict) + ",\"check\":" +
+           (checked.empty() ? "null" : checked.substr(0, checked.find_last_not_of('\n') + 1)) +
+           ",\"impact\":" + (impact.empty() ? "null" : JsonString(impact)) + "}\n";
+}
+
+std::string DesignText(const DesignOptions& o, const Designed& d, const DesignVerdict& verdict,
+                       const std::string& checked, const std::string& impact) {
+    std::string text = "wrote " + LevelFileIn(o.out) + ": MaxLevel " + std::to_string(d.costs.maxLevel) +
+                       ", from " + o.target + " and " + o.pace + "\n";
+    if (!d.copied.empty()) text += "copied from " + o.base + ": " + JoinedFiles(d.copied) + "\n";
+    text += FormatDesignTable(verdict) + "check of " + o.out + ":\n" + checked;
+    if (!impact.empty()) text += "impact of " + o.out + " on " + o.resources + ":\n" + impact;
+    return text;
+}
+
+ExitStatus RunDesignArgs(const CommandArgs& args, const CommandOutput& output) {
+    if (args.plain.size() != 1) return output.UsageError("give exactly one target file");
+    if (args.Value("--pace").empty()) return output.UsageError("give the pace file with --pace");
+    if (args.Value("--out").empty()) return output.UsageError("give the folder to write with --out");
+    if (args.Has("--csv") && args.Has("--json")) return output.UsageError("--csv and --json exclude each other");
+    DesignOptions o;
+    o.module = args.Module();
+    o.target = args.plain[0];
+    o.pace = args.Value("--pace");
+    o.out = args.Value("--out");
+    o.resources = args.Value("--resources");
+    o.base = o.resources.empty() ? DefaultResourceFolder() : o.resources;
+    o.force = args.Has("--force");
+    o.format = args.Has("--json") ? DesignFormat::Json : args.Has("--csv") ? DesignFormat::Csv : DesignFormat::Table;
+    return RunDesign(o, output.out, output.err);
+}
+
+}  // namespace
 
 int DesignCurve(const DesignOptions& o, Designed& d, std::string& error) {
     if (!LoadDesignTarget(o.target, d.target, error) || !LoadPaceFile(o.pace, d.plan, error)) return kExitUsage;
@@ -45,129 +129,54 @@ int DesignCurve(const DesignOptions& o, Designed& d, std::string& error) {
     if (!measuring.Create(o.out, o.base, d.target.maxLevel, error)) return kExitFailure;
     std::vector<PaceCredits> credits;
     {
-        Host host(measuring.Path());
-        if (!host.LoadModuleLibrary(o.module) || !host.Start()) {
-            error = host.Error();
+        const StartedModule started = StartModuleOn(o.module, measuring.Path());
+        if (!started.Started()) {
+            error = started.error;
             return kExitFailure;
         }
-        if (!MeasurePaceGrants(host, d.plan, d.target.maxLevel - 1, credits, error)) return kExitFailure;
+        if (!MeasurePaceGrants(*started.host, d.plan, d.target.maxLevel - 1, credits, error)) return kExitFailure;
     }
-    if (!DesignCosts(d.target, d.plan, credits, d.curve, error)) return kExitUsage;
-    return -1;
+    return DesignCosts(d.target, d.plan, credits, d.costs, error) ? -1 : kExitUsage;
 }
 
 int WriteAndPlay(const DesignOptions& o, Designed& d, std::string& error) {
     if (!CompleteFolder(o.out, o.base, d.copied, error)) return kExitFailure;
-    if (!WriteLevelFile(LevelFileIn(o.out), LevelFileText(d.curve, o.target, o.pace), o.force, error))
+    if (!WriteLevelFile(LevelFileIn(o.out), LevelFileText(d.costs, o.target, o.pace), o.force, error))
         return kExitFailure;
-    if (!SimulatePace(o.module, o.out, d.plan, d.run, error)) return kExitFailure;
-    return -1;
+    return CurveAndPace(o.module, o.out, d.plan, d.curve, d.run, error);
 }
 
-namespace {
-
-// What `check` says of DIR, in its own text or JSON form; its status.
-int CheckWritten(const DesignOptions& o, bool json, std::string& text) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&buffer, &size);
-    if (stream == nullptr) return kCheckFindings;
-    const int status = RunDataCheck(o.module, o.out, json, stream);
-    std::fclose(stream);
-    text.assign(buffer, size);
-    std::free(buffer);
-    return status;
-}
-
-// The impact summary from the live folder to DIR; "" with `error` set
-// when the live folder cannot be played.
-std::string ImpactOnLive(const DesignOptions& o, const Designed& d, std::string& error) {
-    LevelCurve before, after;
-    PaceResult live;
-    if (LoadLevelCurve(o.module, o.resources, before, error) != CurveLoad::Loaded ||
-        LoadLevelCurve(o.module, o.out, after, error) != CurveLoad::Loaded ||
-        !SimulatePace(o.module, o.resources, d.plan, live, error))
-        return "";
-    return FormatImpactSummary(CompareCurves(before, after, &live, &d.run), before, after);
-}
-
-std::string JoinedFiles(const std::vector<std::string>& files) {
-    std::string text;
-    for (const std::string& file : files) text += (text.empty() ? "" : ", ") + file;
-    return text;
-}
-
-}  // namespace
-
-int RunDesign(const DesignOptions& o, FILE* out, FILE* err) {
+ExitStatus RunDesign(const DesignOptions& o, FILE* out, FILE* err) {
     Designed d;
     std::string error;
     int status = DesignCurve(o, d, error);
     if (status < 0) status = WriteAndPlay(o, d, error);
     if (status >= 0) {
         std::fprintf(err, "levelhost design: %s\n", error.c_str());
-        return status;
+        return static_cast<ExitStatus>(status);
     }
-    const DesignVerdict verdict = JudgeDesign(d.curve, d.run);
-    const bool json = o.format == DesignFormat::Json;
+    const DesignVerdict verdict = JudgeDesign(d.costs, d.run);
     std::string checked;
-    const bool clean = CheckWritten(o, json, checked) == kCheckClean;
+    const bool clean = CheckWritten(o, o.format == DesignFormat::Json, checked) == kExitOk;
     std::string impact;
     const bool compared = o.resources.empty() || !(impact = ImpactOnLive(o, d, error)).empty();
     if (!compared) std::fprintf(err, "levelhost design: no impact on %s: %s\n", o.resources.c_str(), error.c_str());
-    const std::string file = LevelFileIn(o.out);
-    if (json) {
-        std::string text = "{\"file\":" + JsonString(file) + ",\"max_level\":" + std::to_string(d.curve.maxLevel) +
-                           ",\"copied\":[";
-        for (size_t i = 0; i < d.copied.size(); ++i) text += (i == 0 ? "" : ",") + JsonString(d.copied[i]);
-        text += "]," + DesignJsonMembers(verdict) + ",\"check\":" +
-                (checked.empty() ? "null" : checked.substr(0, checked.find_last_not_of('\n') + 1)) +
-                ",\"impact\":" + (impact.empty() ? "null" : JsonString(impact)) + "}\n";
-        std::fputs(text.c_str(), out);
+    if (o.format == DesignFormat::Json) {
+        std::fputs(DesignJson(o, d, verdict, checked, impact).c_str(), out);
     } else if (o.format == DesignFormat::Csv) {
         std::fputs(FormatDesignCsv(verdict).c_str(), out);
         std::fputs(checked.c_str(), err);
     } else {
-        std::string text = "wrote " + file + ": MaxLevel " + std::to_string(d.curve.maxLevel) + ", from " +
-                           o.target + " and " + o.pace + "\n";
-        if (!d.copied.empty()) text += "copied from " + o.base + ": " + JoinedFiles(d.copied) + "\n";
-        text += FormatDesignTable(verdict) + "check of " + o.out + ":\n" + checked;
-        if (!impact.empty()) text += "impact of " + o.out + " on " + o.resources + ":\n" + impact;
-        std::fputs(text.c_str(), out);
+        std::fputs(DesignText(o, d, verdict, checked, impact).c_str(), out);
     }
     return verdict.misses.empty() && clean && compared ? kExitOk : kExitFailure;
 }
 
-int RunDesignCommand(int argc, char** argv, FILE* out, FILE* err) {
-    CommandArgs args;
-    std::string error;
-    const bool parsed = ParseCommandArgs(argc, argv, {"--module", "--pace", "--out", "--resources"},
-                                         {"--force", "--csv", "--json"}, args, error);
-    if (parsed && !args.Has("--help")) {
-        error = args.plain.size() != 1          ? "give exactly one target file"
-                : args.Value("--pace").empty()  ? "give the pace file with --pace"
-                : args.Value("--out").empty()   ? "give the folder to write with --out"
-                : args.Has("--csv") && args.Has("--json") ? "--csv and --json exclude each other"
-                                                         : "";
-    }
-    if (!error.empty()) {
-        std::fprintf(err, "levelhost design: %s\n%s", error.c_str(), kDesignUsage);
-        return kExitUsage;
-    }
-    if (args.Has("--help")) {
-        std::fputs(kDesignUsage, out);
-        return kExitOk;
-    }
-    DesignOptions o;
-    o.module = args.Value("--module", DefaultModulePath());
-    o.target = args.plain[0];
-    o.pace = args.Value("--pace");
-    o.out = args.Value("--out");
-    o.resources = args.Value("--resources");
-    o.base = o.resources.empty() ? DefaultResourceFolder() : o.resources;
-    o.force = args.Has("--force");
-    o.format = args.Has("--json") ? DesignFormat::Json : args.Has("--csv") ? DesignFormat::Csv : DesignFormat::Table;
-    return RunDesign(o, out, err);
+Command DesignCommand() {
+    return {"design", "the level file that gives each level the hours a target asks for at a pace",
+            kDesignUsage,
+            {{"--module", "--pace", "--out", "--resources"}, {"--force", "--csv", "--json"}},
+            &RunDesignArgs};
 }
 
 }  // namespace refhost

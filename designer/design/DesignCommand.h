@@ -20,7 +20,9 @@
 
 #include "designer/design/DesignCosts.h"
 #include "designer/design/DesignTarget.h"
-#include "refhost/lib/PaceRun.h"
+#include "designer/shared/Command.h"
+#include "designer/shared/LevelCurve.h"
+#include "designer/shared/PaceRun.h"
 
 namespace refhost {
 
@@ -37,14 +39,13 @@ struct DesignOptions {
     DesignFormat format = DesignFormat::Table;
 };
 
-extern const char kDesignUsage[];
-
 // What the command reads, finds and plays.
 struct Designed {
     DesignTarget target;
     PacePlan plan;
-    DesignedCurve curve;
+    DesignedCurve costs;
     std::vector<std::string> copied;  // game files copied into DIR
+    LevelCurve curve;                 // the module's curve on DIR
     PaceResult run;                   // the pace played on DIR
 };
 
@@ -55,13 +56,15 @@ struct Designed {
 int DesignCurve(const DesignOptions& options, Designed& designed, std::string& error);
 int WriteAndPlay(const DesignOptions& options, Designed& designed, std::string& error);
 
-// Exit status: 0 written and every level within one grant of its target,
-// with no check error; 1 a level misses, `check` finds an error, or the
-// module or a write failed; 2 a wrong target or pace file, a target the pace
-// cannot play, or a level file that exists without `force`.
-int RunDesign(const DesignOptions& options, FILE* out, FILE* err);
+// Writes and plays, checks DIR and compares it with the live folder, and
+// prints. Exit status: 0 written, every level within its allowance and no
+// check error; 1 a level misses, `check` finds an error, the live folder
+// cannot be compared, or the module or a write failed; 2 a wrong target or
+// pace file, a target the pace cannot play, or a level file that exists
+// without `force`.
+ExitStatus RunDesign(const DesignOptions& options, FILE* out, FILE* err);
 
-// `levelhost design`, given the arguments after "design".
-int RunDesignCommand(int argc, char** argv, FILE* out, FILE* err);
+// `levelhost design`: its row of the command table.
+Command DesignCommand();
 
 }  // namespace refhost

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "refhost/lib/PaceReport.h"
+#include "designer/shared/TableText.h"
 
 namespace refhost {
 namespace {

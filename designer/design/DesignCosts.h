@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "designer/design/DesignTarget.h"
-#include "refhost/lib/PaceRun.h"
+#include "designer/shared/PaceRun.h"
 
 namespace refhost {
 

@@ -11,7 +11,6 @@
 #include "module/LevelDefineFile.h"
 #include "module/LevelScripts.h"
 #include "platform/Files.h"
-#include "refhost/lib/Host.h"
 
 namespace refhost {
 namespace fs = std::filesystem;
@@ -49,7 +48,7 @@ const std::vector<std::string>& GameFiles() {
 }
 
 std::string LevelFileIn(const std::string& folder) {
-    return Host::ResourcePath(folder) + platform::NativePath(level_define::kFile);
+    return platform::WithTrailingSlash(folder) + platform::NativePath(level_define::kFile);
 }
 
 MeasuringFolder::~MeasuringFolder() {
@@ -67,8 +66,8 @@ bool MeasuringFolder::Create(const std::string& out, const std::string& base, in
     }
     path_ = pattern + "/";
     for (const std::string& file : GameFiles()) {
-        const std::string own = Host::ResourcePath(out) + file;
-        const std::string from = Exists(own) ? own : Host::ResourcePath(base) + file;
+        const std::string own = platform::WithTrailingSlash(out) + file;
+        const std::string from = Exists(own) ? own : platform::WithTrailingSlash(base) + file;
         if (Exists(from) && !CopyFile(from, path_ + file, error)) return false;
     }
     const std::string stops = "[" + std::string(level_define::kDefineSection) + "]\n" +
@@ -79,8 +78,8 @@ bool MeasuringFolder::Create(const std::string& out, const std::string& base, in
 bool CompleteFolder(const std::string& out, const std::string& base, std::vector<std::string>& copied,
                     std::string& error) {
     for (const std::string& file : GameFiles()) {
-        const std::string own = Host::ResourcePath(out) + file;
-        const std::string from = Host::ResourcePath(base) + file;
+        const std::string own = platform::WithTrailingSlash(out) + file;
+        const std::string from = platform::WithTrailingSlash(base) + file;
         if (Exists(own) || !Exists(from)) continue;
         if (!CopyFile(from, own, error)) return false;
         copied.push_back(file);

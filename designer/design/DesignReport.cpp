@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "refhost/lib/Json.h"
-#include "refhost/lib/LevelCurve.h"
-#include "refhost/lib/PaceReport.h"
+#include "designer/shared/LevelCurve.h"
+#include "designer/shared/TableText.h"
 
 namespace refhost {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "designer/design/DesignCosts.h"
-#include "refhost/lib/PaceRun.h"
+#include "designer/shared/PaceRun.h"
 
 namespace refhost {
 

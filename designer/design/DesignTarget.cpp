@@ -9,9 +9,10 @@
 #include "Utility/IniFile.h"
 #include "Utility/IniLines.h"
 #include "Utility/TextBasics.h"
+#include "designer/shared/PaceFile.h"
+#include "designer/shared/QuotedText.h"
 #include "module/LevelDefineFile.h"
-#include "refhost/lib/DataCheck.h"
-#include "refhost/lib/PaceFile.h"
+#include "platform/Files.h"
 
 namespace refhost {
 namespace {
@@ -272,7 +273,7 @@ bool LoadDesignTarget(const std::string& path, DesignTarget& target, std::string
     target = DesignTarget{};
     std::string bytes;
     CIniFile ini(path.c_str());
-    if (!ReadDataFile(path, bytes) || !ini.LoadFromFile()) {
+    if (!platform::ReadWholeFile(path.c_str(), bytes) || !ini.LoadFromFile()) {
         error = "cannot read the target file " + path;
         return false;
     }
