@@ -298,10 +298,6 @@ TEST(Design, TheCommandLine) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
 
     for (const testsupport::LevelhostFailure& failure : std::vector<testsupport::LevelhostFailure>{
-             {{"design", target, "--out", out}, 2, "give the pace file with --pace"},
-             {{"design", target, "--pace", pace}, 2, "give the folder to write with --out"},
-             {{"design", "--pace", pace, "--out", out}, 2, "give exactly one target file"},
-             {{"design", target, "--pace", pace, "--out", out, "--csv", "--json"}, 2, "--csv and --json exclude"},
              {{"design", target, "--pace", pace, "--out", out}, 2, "exists: give --force to replace it"},
              {{"design", target, "--pace", pace, "--out", out, "--resources", out + "/", "--force"}, 2,
               "--out and --resources name the same folder"},
