@@ -12,7 +12,6 @@
 #include "designer/shared/PaceFile.h"
 #include "designer/shared/QuotedText.h"
 #include "module/LevelDefineFile.h"
-#include "platform/Files.h"
 
 namespace refhost {
 namespace {
@@ -273,11 +272,7 @@ bool LoadDesignTarget(const std::string& path, DesignTarget& target, std::string
     target = DesignTarget{};
     std::string bytes;
     CIniFile ini(path.c_str());
-    if (!platform::ReadWholeFile(path.c_str(), bytes) || !ini.LoadFromFile()) {
-        error = "cannot read the target file " + path;
-        return false;
-    }
-    if (!CheckEveryLineRead(path, bytes, error)) return false;
+    if (!LoadDesignerIni(path, "target", ini, bytes, error)) return false;
     TargetReader reader(path, error);
     TargetText text;
     const LineIndex lines(bytes);

@@ -260,6 +260,8 @@ bool ParseWhole(const std::string& text, int32_t& value) {
     return true;
 }
 
+namespace {
+
 // A line the reader drops would take its setting with it unnoticed (a
 // header behind a byte order mark, "MaxHours 100"): the first one stops the
 // command instead.
@@ -279,6 +281,17 @@ bool CheckEveryLineRead(const std::string& path, const std::string& bytes, std::
             error += QuoteForMessage(std::string(line.text, line.length)) + " is not read: " + why;
     });
     return error.empty();
+}
+
+}  // namespace
+
+bool LoadDesignerIni(const std::string& path, const char* what, CIniFile& ini, std::string& bytes,
+                     std::string& error) {
+    if (!platform::ReadWholeFile(path.c_str(), bytes) || !ini.LoadFromFile()) {
+        error = std::string("cannot read the ") + what + " file " + path;
+        return false;
+    }
+    return CheckEveryLineRead(path, bytes, error);
 }
 
 const PaceSourceInfo& PaceSourceOf(size_t index) { return kPaceSources[index]; }
@@ -310,11 +323,7 @@ bool LoadPaceFile(const std::string& path, PacePlan& plan, std::string& error) {
     plan.file = path;
     std::string bytes;
     CIniFile ini(path.c_str());
-    if (!platform::ReadWholeFile(path.c_str(), bytes) || !ini.LoadFromFile()) {
-        error = "cannot read the pace file " + path;
-        return false;
-    }
-    if (!CheckEveryLineRead(path, bytes, error)) return false;
+    if (!LoadDesignerIni(path, "pace", ini, bytes, error)) return false;
     for (size_t index = 0; index < ini.GetSectionCount(); ++index)
         if (!ReadSection(ini, index, path, plan, error)) return false;
     return CheckRanges(path, plan, error);
