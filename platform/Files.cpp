@@ -162,13 +162,13 @@ bool CreateWholeFile(const char* path, std::string_view bytes) {
     std::string temporary;
     const int fd = CreateTemporary(target, temporary);
     if (fd < 0) return false;
-    bool done = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool done = WriteAll(fd, bytes.data(), bytes.size()) && CurrentFileCalls().fsync(fd) == 0;
     done = CloseFile(fd) && done;
     // A link, unlike a rename, fails when the name exists.
     done = done && ::link(temporary.c_str(), target.c_str()) == 0;
-    const int linkError = errno;
+    const int failure = errno;  // the caller's message names it, not unlink's
     ::unlink(temporary.c_str());
-    errno = linkError;
+    errno = failure;
     return done;
 }
 
