@@ -70,8 +70,11 @@ bool MeasuringFolder::Create(const std::string& out, const std::string& base, in
         const std::string from = Exists(own) ? own : platform::WithTrailingSlash(base) + file;
         if (Exists(from) && !CopyFile(from, path_ + file, error)) return false;
     }
+    // Level 1's entry is never a cost, and no other level has one: every
+    // level is a stop (listed, so the file is not refused as having none).
     const std::string stops = "[" + std::string(level_define::kDefineSection) + "]\n" +
-                              level_define::kMaxLevelKey + "=" + std::to_string(maxLevel) + "\n";
+                              level_define::kMaxLevelKey + "=" + std::to_string(maxLevel) + "\n[" +
+                              level_define::kUpgradeSection + "]\n1=0\n";
     return WriteLevelFile(LevelFileIn(path_), stops, false, error);
 }
 
