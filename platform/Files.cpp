@@ -157,6 +157,21 @@ bool ReplaceFile(const char* path, std::string_view bytes) {
     return done;
 }
 
+bool CreateWholeFile(const char* path, std::string_view bytes) {
+    const std::string target = NativePath(path);
+    std::string temporary;
+    const int fd = CreateTemporary(target, temporary);
+    if (fd < 0) return false;
+    bool done = WriteAll(fd, bytes.data(), bytes.size()) && CurrentFileCalls().fsync(fd) == 0;
+    done = CloseFile(fd) && done;
+    // A link, unlike a rename, fails when the name exists.
+    done = done && ::link(temporary.c_str(), target.c_str()) == 0;
+    const int failure = errno;  // the caller's message names it, not unlink's
+    ::unlink(temporary.c_str());
+    errno = failure;
+    return done;
+}
+
 bool CreateDirectory(const char* path) {
     const std::string native = NativePath(path);
     return mkdir(native.c_str(), 0777) == 0 || errno == EEXIST;

@@ -63,6 +63,11 @@ int64_t FileSize(int fd);
 // file is left.
 bool ReplaceFile(const char* path, std::string_view bytes);
 
+// Creates `path` holding exactly `bytes` when nothing has that name, the
+// same way (written beside it, then put in place whole). False when a file
+// of that name exists (errno EEXIST) or anything failed; nothing is left.
+bool CreateWholeFile(const char* path, std::string_view bytes);
+
 // Creates one directory (mode 0777 before umask); true when it exists after.
 bool CreateDirectory(const char* path);
 

@@ -26,7 +26,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests libinih-dev libsimpleini-dev libboost-dev
 
 build=${BENCH_BUILD_DIR:-build/bench}
-programs=(varlist_bench ini_bench text_convert_bench addexp_bench)
+programs=(varlist_bench ini_bench text_convert_bench addexp_bench design_bench)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEVELMODULE_BUILD_BENCHMARKS=ON \
       -DLEVELMODULE_BUILD_TESTS=OFF -DLEVELMODULE_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" LevelModule >/dev/null

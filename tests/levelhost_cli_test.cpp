@@ -277,7 +277,7 @@ TEST(LevelhostCli, WithoutArgumentsItRunsTheBundledDemo) {
 // message and that usage, never the whole help; the options are the same
 // before and after the command word.
 TEST(LevelhostCli, EachCommandHasItsOwnHelpAndUsage) {
-    for (const char* command : {"check", "curve", "pace", "impact", "report"}) {
+    for (const char* command : {"check", "curve", "pace", "impact", "design", "report"}) {
         const std::string usage = std::string("usage: levelhost ") + command + " ";
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{command, "--help"}, {"-h", command}}) {
@@ -289,7 +289,7 @@ TEST(LevelhostCli, EachCommandHasItsOwnHelpAndUsage) {
         }
     }
     const Outcome general = RunLevelhostArgs({"--help"});
-    for (const char* command : {"\n  check ", "\n  curve ", "\n  pace ", "\n  impact ", "\n  report "})
+    for (const char* command : {"\n  check ", "\n  curve ", "\n  pace ", "\n  impact ", "\n  design ", "\n  report "})
         EXPECT_NE(general.out.find(command), std::string::npos) << command;
 
     const std::string pace = std::string(testpaths::kSourceDir) + "/resources/Pace/DefaultPace.ini";
@@ -316,6 +316,14 @@ TEST(LevelhostCli, EachCommandHasItsOwnHelpAndUsage) {
          "usage: levelhost impact "},
         {{"impact", "--resources", "x", "old/", "new/"}, "levelhost impact: unknown option --resources",
          "usage: levelhost impact "},
+        {{"design", "t.ini", "--out", "new/"}, "levelhost design: give the pace file with --pace",
+         "usage: levelhost design "},
+        {{"design", "t.ini", "--pace", pace}, "levelhost design: give the folder to write with --out",
+         "usage: levelhost design "},
+        {{"design", "--pace", pace, "--out", "new/"}, "levelhost design: give exactly one target file",
+         "usage: levelhost design "},
+        {{"design", "t.ini", "--pace", pace, "--out", "new/", "--csv", "--json"},
+         "levelhost design: --csv and --json exclude each other", "usage: levelhost design "},
         {{"report"}, "levelhost report: give the page's file with --html FILE", "usage: levelhost report "},
         {{"report", "--html", "page.html", "extra"}, "levelhost report: unexpected argument 'extra'",
          "usage: levelhost report "},

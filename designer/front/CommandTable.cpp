@@ -3,6 +3,7 @@
 
 #include "designer/check/DataCheck.h"
 #include "designer/curve/CurveCommand.h"
+#include "designer/design/DesignCommand.h"
 #include "designer/impact/Impact.h"
 #include "designer/pace/PaceReport.h"
 #include "designer/report/ReportCommand.h"
@@ -15,6 +16,7 @@ const std::vector<Command>& Commands() {
         CurveCommand(),
         PaceCommand(),
         ImpactCommand(),
+        DesignCommand(),
         ReportCommand(),
     };
     return table;

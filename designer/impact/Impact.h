@@ -6,7 +6,8 @@
 // (LevelCurve.h); with a pace file, both are played (PaceRun.h); with a
 // players file, every player is run through the module on the new resources
 // (ImpactPlayers.h). This unit lines the answers up level by level and says
-// what changed. Results are plain values owned by the caller.
+// what changed (CurveComparison.h). Results are plain values owned by the
+// caller.
 #pragma once
 
 #include <cstdint>
@@ -16,41 +17,11 @@
 
 #include "designer/impact/ImpactPlayers.h"
 #include "designer/shared/Command.h"
+#include "designer/shared/CurveComparison.h"
 #include "designer/shared/LevelCurve.h"
 #include "designer/shared/PaceRun.h"
 
 namespace refhost {
-
-// One level in both curves. A side without the level (above its MaxLevel)
-// has `present` false; hours are below 0 when the pace run did not reach
-// the level or no pace was given.
-struct ImpactSide {
-    bool present = false;
-    int32_t cost = 0;
-    bool reachable = false;
-    int64_t total = 0;  // from level 1, when reachable
-    double hours = -1.0;
-};
-
-struct ImpactLevel {
-    int32_t level = 0;
-    ImpactSide before;
-    ImpactSide after;
-};
-
-struct LevelImpact {
-    int32_t oldMaxLevel = 0;
-    int32_t newMaxLevel = 0;
-    std::vector<ImpactLevel> levels;  // from level 2, up to the last level either curve lists
-    int32_t unlistedFrom = 0;  // > 0: levels unlistedFrom..the higher MaxLevel cost 0 in both
-    std::vector<std::string> oldNotes, newNotes;
-    bool withPace = false;
-    PaceResult oldPace, newPace;
-};
-
-// Lines up the two curves (and the two pace runs, when not null).
-LevelImpact CompareCurves(const LevelCurve& before, const LevelCurve& after,
-                          const PaceResult* oldPace = nullptr, const PaceResult* newPace = nullptr);
 
 // The table of levels (a run of levels whose rows read alike shares one
 // row, "3..49"), then what became unreachable or reachable, the MaxLevel

@@ -61,15 +61,6 @@ bool IsPlainNumber(const std::string& text) {
     return digits > 0;
 }
 
-// A whole value as a finite plain number; nothing may follow it.
-bool ParseNumber(const std::string& text, double& value) {
-    if (!IsPlainNumber(text)) return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return errno == 0 && *end == 0 && std::isfinite(value);
-}
-
 std::string Lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), LowerAscii<char>);
     return text;
@@ -111,16 +102,6 @@ private:
 // "FILE:LINE: " ("FILE: " when the line is not known).
 std::string Where(const std::string& file, int line) {
     return line > 0 ? file + ":" + std::to_string(line) + ": " : file + ": ";
-}
-
-bool ParseWhole(const std::string& text, int32_t& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-    value = static_cast<int32_t>(parsed);
-    return true;
 }
 
 // "Levels 1-9" or "Levels 50+" (the word in any letter case).
@@ -328,6 +309,28 @@ const char* DroppedBecause(IniLineKind kind) {
     return nullptr;
 }
 
+}  // namespace
+
+bool ParseNumber(const std::string& text, double& value) {
+    if (!IsPlainNumber(text)) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && *end == 0 && std::isfinite(value);
+}
+
+bool ParseWhole(const std::string& text, int32_t& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+namespace {
+
 // A line the reader drops would take its setting with it unnoticed (a
 // header behind a byte order mark, "MaxHours 100"): the first one stops the
 // command instead.
@@ -350,6 +353,15 @@ bool CheckEveryLineRead(const std::string& path, const std::string& bytes, std::
 }
 
 }  // namespace
+
+bool LoadDesignerIni(const std::string& path, const char* what, CIniFile& ini, std::string& bytes,
+                     std::string& error) {
+    if (!platform::ReadWholeFile(path.c_str(), bytes) || !ini.LoadFromFile()) {
+        error = std::string("cannot read the ") + what + " file " + path;
+        return false;
+    }
+    return CheckEveryLineRead(path, bytes, error);
+}
 
 const PaceSourceInfo& PaceSourceOf(size_t index) { return kPaceSources[index]; }
 
@@ -380,11 +392,7 @@ bool LoadPaceFile(const std::string& path, PacePlan& plan, std::string& error) {
     plan.file = path;
     std::string bytes;
     CIniFile ini(path.c_str());
-    if (!platform::ReadWholeFile(path.c_str(), bytes) || !ini.LoadFromFile()) {
-        error = "cannot read the pace file " + path;
-        return false;
-    }
-    if (!CheckEveryLineRead(path, bytes, error)) return false;
+    if (!LoadDesignerIni(path, "pace", ini, bytes, error)) return false;
     const SettingLines lines(bytes);
     for (size_t index = 0; index < ini.GetSectionCount(); ++index)
         if (!ReadSection(ini, index, path, lines, plan, error)) return false;

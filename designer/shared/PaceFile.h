@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+class CIniFile;
+
 namespace refhost {
 
 // The kinds of grant a pace file knows, with the reason code each is granted
@@ -77,6 +79,23 @@ struct PacePlan {
     // The range holding `level`; null when none does.
     const PaceRange* RangeOf(int32_t level) const;
 };
+
+// The numbers of a designer's INI file: the whole value must be the number,
+// nothing may follow it. ParseNumber takes a plain number (digits, an
+// optional sign, one decimal point: "0.25", "-3"; not "1e3", "0x10" or
+// "inf"), ParseWhole a whole number within 32 bits.
+bool ParseNumber(const std::string& text, double& value);
+bool ParseWhole(const std::string& text, int32_t& value);
+
+// Loads a designer's INI file (the pace file, the design target) into `ini`,
+// made on `path`, and its bytes into `bytes`, and checks that the reader
+// reads every line that could hold a setting: a line it drops (no '=',
+// nothing before or after the '=', above the first section, hidden behind a
+// byte order mark) would take its setting with it unnoticed. False with
+// `error` set: "cannot read the WHAT file PATH", or the first such line
+// ("PATH:7: \"MaxHours 100\" is not read: it has no '='").
+bool LoadDesignerIni(const std::string& path, const char* what, CIniFile& ini, std::string& bytes,
+                     std::string& error);
 
 // Reads and checks a pace file. False with `error` set ("PACE.ini: [Levels
 // 1-9] NpcShare: \"7O\" is not a number") when the file cannot be read or a

@@ -16,14 +16,6 @@ namespace {
 using level_vocabulary::kPrizeKindExp;
 constexpr const char* kPaceGuild = "Pacers";
 
-// One grant of an hour: when it falls (a fraction of the hour), its kind
-// and its base amount before the multiplier.
-struct PlannedGrant {
-    double at = 0.0;
-    size_t source = 0;
-    int32_t base = 0;
-};
-
 // Whether every kind with a share in the range has been tried.
 bool EveryKindTried(const PaceRange& range, const std::array<bool, kPaceSourceCount>& tried) {
     for (size_t s = 0; s < kPaceSourceCount; ++s)
@@ -38,10 +30,14 @@ public:
           result_(result) {}
 
     bool Create(std::string& error);
+    bool Create(int32_t level, std::string& error);
     void Play();
+    // The experience one grant of the kind brings a new player of `level`,
+    // as the module credits it ("PlayerExp" gained: the curve must not let
+    // the player rise).
+    bool Measure(size_t source, int32_t base, int32_t level, int64_t& credited, std::string& error);
 
 private:
-    std::vector<PlannedGrant> PlanHour(const PaceRange& range);
     void Grant(const PlannedGrant& grant);
     void RecordRise(int32_t level, double at);
     // Whether the module leaves the player nothing more to gain; sets the end.
@@ -56,7 +52,7 @@ private:
     ObjectId player_;
     int32_t level_ = 0;
     double lastRise_ = 0.0;
-    std::array<double, kPaceSourceCount> carry_{};
+    PaceCarry carry_{};
 };
 
 void SetUpWorld(Host& host, const PaceMultipliers& m) {
@@ -68,9 +64,19 @@ void SetUpWorld(Host& host, const PaceMultipliers& m) {
     if (m.guildRate != 0) host.AddAreaRow(kPaceGuild, m.guildRate);
 }
 
-bool PacePlayer::Create(std::string& error) {
+// Quiets the host and sets the plan's world, prize, scene and guild up.
+void PrepareHost(Host& host, const PacePlan& plan) {
+    host.kernel().GetTranscript().SetEnabled(false);
+    host.siblings().sysInfo.SetRecording(false);
+    host.SetPrintSink([](const std::string&) {});
+    SetUpWorld(host, plan.multipliers);
+}
+
+bool PacePlayer::Create(std::string& error) { return Create(plan_.startLevel, error); }
+
+bool PacePlayer::Create(int32_t level, std::string& error) {
     const PaceMultipliers& m = plan_.multipliers;
-    std::vector<std::pair<std::string, Value>> properties = {{"Level", Value::Int(plan_.startLevel)}};
+    std::vector<std::pair<std::string, Value>> properties = {{"Level", Value::Int(level)}};
     // Only the bonuses in force, so a schema without them still serves.
     const std::pair<const char*, float> bonuses[] = {{"AddExpMulNpc", m.playerExpMulNpc},
                                                      {"AddExpMulTask", m.playerExpMulTask},
@@ -91,21 +97,13 @@ bool PacePlayer::Create(std::string& error) {
     return true;
 }
 
-std::vector<PlannedGrant> PacePlayer::PlanHour(const PaceRange& range) {
-    std::vector<PlannedGrant> grants;
-    for (size_t s = 0; s < kPaceSourceCount; ++s) {
-        const PaceShare& share = range.shares[s];
-        if (share.percent <= 0.0) continue;
-        carry_[s] += range.expPerHour * share.percent / 100.0;
-        const double count = std::floor(carry_[s] / share.grant);
-        carry_[s] -= count * share.grant;
-        const auto n = static_cast<size_t>(count);
-        for (size_t k = 0; k < n; ++k)
-            grants.push_back({static_cast<double>(k + 1) / static_cast<double>(n), s, share.grant});
-    }
-    std::stable_sort(grants.begin(), grants.end(),
-                     [](const PlannedGrant& a, const PlannedGrant& b) { return a.at < b.at; });
-    return grants;
+bool PacePlayer::Measure(size_t source, int32_t base, int32_t level, int64_t& credited,
+                         std::string& error) {
+    if (!Create(level, error)) return false;
+    const int32_t before = PlayerExp();
+    Grant({1.0, source, base});
+    credited = int64_t{PlayerExp()} - before;
+    return true;
 }
 
 void PacePlayer::Grant(const PlannedGrant& grant) {
@@ -157,7 +155,7 @@ void PacePlayer::Play() {
             result_.end = limit;
             break;
         }
-        for (const PlannedGrant& grant : PlanHour(*range)) {
+        for (const PlannedGrant& grant : PlanPaceHour(*range, carry_)) {
             Grant(grant);
             tried[grant.source] = true;
             const int32_t level = levels_.GetLevel(kernel_, player_);
@@ -182,6 +180,23 @@ void PacePlayer::Play() {
 
 
 }  // namespace
+
+std::vector<PlannedGrant> PlanPaceHour(const PaceRange& range, PaceCarry& carry) {
+    std::vector<PlannedGrant> grants;
+    for (size_t s = 0; s < kPaceSourceCount; ++s) {
+        const PaceShare& share = range.shares[s];
+        if (share.percent <= 0.0) continue;
+        carry[s] += range.expPerHour * share.percent / 100.0;
+        const double count = std::floor(carry[s] / share.grant);
+        carry[s] -= count * share.grant;
+        const auto n = static_cast<size_t>(count);
+        for (size_t k = 0; k < n; ++k)
+            grants.push_back({static_cast<double>(k + 1) / static_cast<double>(n), s, share.grant});
+    }
+    std::stable_sort(grants.begin(), grants.end(),
+                     [](const PlannedGrant& a, const PlannedGrant& b) { return a.at < b.at; });
+    return grants;
+}
 
 std::string PaceResult::EndText() const {
     const std::string at = std::to_string(endLevel);
@@ -215,13 +230,27 @@ std::string PaceResult::EndText() const {
 }
 
 bool PlayPace(Host& host, const PacePlan& plan, PaceResult& result, std::string& error) {
-    host.kernel().GetTranscript().SetEnabled(false);
-    host.siblings().sysInfo.SetRecording(false);
-    host.SetPrintSink([](const std::string&) {});
-    SetUpWorld(host, plan.multipliers);
+    PrepareHost(host, plan);
     PacePlayer player(host, plan, result);
     if (!player.Create(error)) return false;
     player.Play();
+    return true;
+}
+
+bool MeasurePaceGrants(Host& host, const PacePlan& plan, int32_t level,
+                       std::vector<PaceCredits>& credits, std::string& error) {
+    PaceResult unused;
+    PrepareHost(host, plan);
+    PacePlayer player(host, plan, unused);
+    credits.assign(plan.ranges.size(), PaceCredits{});
+    for (size_t r = 0; r < plan.ranges.size(); ++r) {
+        const PaceRange& range = plan.ranges[r];
+        for (size_t s = 0; s < kPaceSourceCount; ++s) {
+            if (range.shares[s].percent <= 0.0) continue;
+            const int32_t at = std::min(std::max(range.from, plan.startLevel), level);
+            if (!player.Measure(s, range.shares[s].grant, at, credits[r][s], error)) return false;
+        }
+    }
     return true;
 }
 

@@ -21,6 +21,7 @@
 // (a bound on absurd pace files, so that a run always ends).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +58,37 @@ struct PaceResult {
     // One sentence: "the player reaches the top level 60 after 412.50 hours".
     std::string EndText() const;
 };
+
+// One grant of an hour: when it falls (a fraction of the hour, up to 1 at
+// its end), its kind (an index of PaceSourceOf) and its base amount before
+// the multiplier.
+struct PlannedGrant {
+    double at = 0.0;
+    size_t source = 0;
+    int32_t base = 0;
+};
+// Each kind's base experience left over from the hours before.
+using PaceCarry = std::array<double, kPaceSourceCount>;
+
+// The grants of one hour played at `range`, in the order they are made:
+// each kind gets its share of the hour's experience plus its carry, buys as
+// many grants as that pays for and carries the rest; the grants of a kind
+// are spread evenly over the hour, the kinds interleaved.
+std::vector<PlannedGrant> PlanPaceHour(const PaceRange& range, PaceCarry& carry);
+
+// The experience one grant brings under each range, by kind, as the module
+// credits it: 0 for a kind without a share.
+using PaceCredits = std::array<int64_t, kPaceSourceCount>;
+
+// Grants one grant of each kind of each range of the plan to a new player of
+// that range's first level (at most `level`) on a host whose module has
+// started, with the plan's bonuses set up as PlayPace sets them, and reads
+// back what the module credited; `credits` follows plan.ranges. The host's
+// curve must keep these players from rising (every level a stop), or a rise
+// spends what is measured. False with `error` set when a player cannot be
+// created.
+bool MeasurePaceGrants(Host& host, const PacePlan& plan, int32_t level,
+                       std::vector<PaceCredits>& credits, std::string& error);
 
 // Plays the plan on a host whose module has started (Host::Start). Creates
 // one player; sets the world, prize, scene and guild settings of the plan on
