@@ -133,7 +133,7 @@ TEST(Design, EveryTargetErrorNamesFileAndLine) {
         {"[Design]\nMaxLevel=9\nShape=linear\n", ":3: a shape needs TotalHours"},
         {"[Design]\nMaxLevel=9\nTotalHours=0\n", ":3: TotalHours: 0 is not above 0"},
         // Level 2 would get 1e-1000 of the total: the shape cannot spread it.
-        {"[Design]\nMaxLevel=100\nTotalHours=10\nShape=geometric\nGrowth=1e10\n",
+        {"[Design]\nMaxLevel=100\nTotalHours=10\nShape=geometric\nGrowth=10000000000\n",
          ":5: this shape cannot spread TotalHours=10 over levels 2..100: level 2 would take no time"},
         {"[Design]\nMaxLevel=9\nTotalHours=10\n[Hours]\n2-9=1\n", ":3: give either a shape"},
         {"[Design]\nMaxLevel=9\n[Hours]\n2-3=1\n6-9=1\n", ":3: [Hours] gives no hours for levels 4..5"},
