@@ -5,7 +5,7 @@
 # nothing and asks no network; otherwise it says in one line what it installs.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libtinyxml-dev libicu-dev liblua5.4-dev)
+packages=(build-essential cmake pkg-config libtinyxml-dev libicu-dev liblua5.4-dev libsimdjson-dev)
 if [ "${1:-}" = "--tests" ]; then
   shift
   packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind)

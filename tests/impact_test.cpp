@@ -3,6 +3,7 @@
 // on the new curve, the players file's reader, and the command.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ constexpr const char* kPlayers =
     "{\"id\":\"above\",\"level\":5,\"exp\":300}\n"
     "{\"id\":\"top\",\"level\":6,\"exp\":0}\n"
     "{\"level\":4,\"exp\":120}\n"  // at the new top, without an id
-    "{\"level\":3}\n";
+    "{\"level\":3}\n"
+    "{\"id\":\"owes\",\"level\":2,\"exp\":-50}\n"  // a negative saved experience
+    "{\"id\":\"full\",\"level\":4,\"exp\":2147483647}\n";  // at the new top, experience at its limit
 
 struct Folders {
     TempDir dir;
@@ -149,7 +152,7 @@ TEST(Impact, PlayersOfADumpAreCountedAndToldWhatTheModuleDoes) {
     refhost::PlayersFile file;
     std::string error;
     ASSERT_TRUE(refhost::ReadPlayersFile(folders.dir.Write("players.jsonl", kPlayers), file, error));
-    ASSERT_EQ(file.players.size(), 6u);
+    ASSERT_EQ(file.players.size(), 8u);
     ASSERT_EQ(file.badLines.size(), 1u);
     EXPECT_EQ(file.badLines[0], folders.dir.Path() + "players.jsonl:7: \"exp\" is missing");
 
@@ -168,6 +171,9 @@ TEST(Impact, PlayersOfADumpAreCountedAndToldWhatTheModuleDoes) {
         {PlayerFate::Discarded, false, true, 5, 0},
         {PlayerFate::Discarded, false, true, 6, 0},
         {PlayerFate::Discarded, false, false, 4, 0},
+        {PlayerFate::Unaffected, false, false, 2, 0},  // the module lifts it to 0
+        // The grant is cut to nothing at the limit, so nothing is thrown away.
+        {PlayerFate::Unaffected, false, false, 4, 2147483647},
     };
     ASSERT_EQ(impact.outcomes.size(), std::size(expected));
     for (size_t i = 0; i < impact.outcomes.size(); ++i) {
@@ -180,11 +186,13 @@ TEST(Impact, PlayersOfADumpAreCountedAndToldWhatTheModuleDoes) {
     }
     const std::string report = refhost::FormatPlayersImpact(impact, file);
     // Counts of one read in the singular; a player without an id is named by its line.
-    for (const char* line : {"players: 6 read, 1 line skipped\n", "  2 rise at their next grant\n",
+    // Every player is in one count: 2 + 2 + 1 + 0 + 3 = 8.
+    for (const char* line : {"players: 8 read, 1 line skipped\n", "  2 rise at their next grant\n",
                              "  1 of them has experience for more than one level\n",
                              "  2 are above the new MaxLevel 4\n",
                              "  1 at the top loses their experience at the next grant\n",
                              "  0 stay where the new curve stops them\n",
+                             "  3 are unaffected\n",
                              "player on line 6: level 4, experience 120: stays at the top level 4; the next "
                              "grant throws its experience away (PlayerExp 0)\n",
                              "player rises (line 1): level 2, experience 250: rises to level 3 at the next "
@@ -196,6 +204,7 @@ TEST(Impact, PlayersOfADumpAreCountedAndToldWhatTheModuleDoes) {
         EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
     }
     EXPECT_EQ(report.find("player waits"), std::string::npos) << report;
+    EXPECT_EQ(report.find("player owes"), std::string::npos) << report;
 }
 
 TEST(Impact, PlayersFileSavedWithAByteOrderMarkReadsItsFirstLine) {
@@ -211,16 +220,20 @@ TEST(Impact, PlayersFileSavedWithAByteOrderMarkReadsItsFirstLine) {
 }
 
 TEST(Impact, PlayersFileLines) {
+    // The parser's own words for a line that is not JSON.
+    const std::string kNotJson =
+        "the line is not JSON: The JSON document has an improper structure: missing or superfluous commas, "
+        "braces, missing keys, etc.";
     const struct {
         std::string line;
-        const char* error;  // nullptr: read
+        std::optional<std::string> error;  // none: read
         const char* id;
         int32_t level, exp;
     } cases[] = {
-        {"{\"id\":\"a\",\"level\":3,\"exp\":-5}", nullptr, "a", 3, -5},
-        {" { \"exp\" : 2147483647 , \"level\" : -2147483648 , \"id\" : 42 } \r", nullptr, "42", -2147483648, 2147483647},
-        {"{\"id\":\"\\u00e9\\ud83d\\ude00\\\"\",\"level\":1,\"exp\":0}", nullptr, "\xc3\xa9\xf0\x9f\x98\x80\"", 1, 0},
-        {"{\"level\":1,\"exp\":0,\"guild\":{\"tags\":[1,{\"x\":null},true]},\"n\":1.5e3}", nullptr, "", 1, 0},
+        {"{\"id\":\"a\",\"level\":3,\"exp\":-5}", std::nullopt, "a", 3, -5},
+        {" { \"exp\" : 2147483647 , \"level\" : -2147483648 , \"id\" : 42 } \r", std::nullopt, "42", -2147483648, 2147483647},
+        {"{\"id\":\"\\u00e9\\ud83d\\ude00\\\"\",\"level\":1,\"exp\":0}", std::nullopt, "\xc3\xa9\xf0\x9f\x98\x80\"", 1, 0},
+        {"{\"level\":1,\"exp\":0,\"guild\":{\"tags\":[1,{\"x\":null},true]},\"n\":1.5e3}", std::nullopt, "", 1, 0},
         {"{\"level\":1.0,\"exp\":0}", "\"level\" is not a 32-bit integer", nullptr, 0, 0},
         {"{\"level\":2147483648,\"exp\":0}", "\"level\" is not a 32-bit integer", nullptr, 0, 0},
         {"{\"level\":\"3\",\"exp\":0}", "\"level\" is not a 32-bit integer", nullptr, 0, 0},
@@ -228,19 +241,25 @@ TEST(Impact, PlayersFileLines) {
         {"{\"level\":3}", "\"exp\" is missing", nullptr, 0, 0},
         {"{\"level\":3,\"exp\":1,\"id\":[1]}", "\"id\" is not a string or a number", nullptr, 0, 0},
         {"[1,2]", "the line is not a JSON object", nullptr, 0, 0},
-        {"{\"level\":3,\"exp\":1} x", "text follows the object", nullptr, 0, 0},
-        {"{\"level\":3,\"exp\":1", "',' or '}' is expected", nullptr, 0, 0},
-        {"{\"level\" 3}", "':' is expected after \"level\"", nullptr, 0, 0},
-        {"{\"id\":\"\\ud800\",\"level\":3,\"exp\":1}", "the value of \"id\" is not JSON", nullptr, 0, 0},
+        {"{\"level\":3,\"exp\":1} x", kNotJson, nullptr, 0, 0},
+        {"{\"level\":3,\"exp\":1", kNotJson, nullptr, 0, 0},
+        {"{\"level\" 3}", kNotJson, nullptr, 0, 0},
+        {"{\"id\":\"\\ud800\",\"level\":3,\"exp\":1}", "the line is not JSON: Problem while parsing a string", nullptr, 0, 0},
         {"{\"x\":" + std::string(100, '[') + std::string(100, ']') + ",\"level\":1,\"exp\":1}",
-         "the value of \"x\" is not JSON", nullptr, 0, 0},
+         "the line nests deeper than 64 levels", nullptr, 0, 0},
+        {"{\"x\":" + std::string(60, '[') + std::string(60, ']') + ",\"level\":1,\"exp\":1}", std::nullopt, "", 1, 1},
+        {"{\"id\":1e3,\"level\":1,\"exp\":1}", std::nullopt, "1000", 1, 1},
+        {"{\"level\":99999999999999999999999,\"exp\":0}", "the line is not JSON: Problem while parsing a number",
+         nullptr, 0, 0},
+        // Saved by a GBK tool: the id is read as GBK.
+        {"{\"id\":\"\xD5\xC5\xC8\xFD\",\"level\":2,\"exp\":7}", std::nullopt, "\xE5\xBC\xA0\xE4\xB8\x89", 2, 7},
     };
     for (const auto& c : cases) {
         refhost::DumpedPlayer player;
         std::string error;
         const bool read = refhost::ParsePlayerLine(c.line, player, error);
-        EXPECT_EQ(read, c.error == nullptr) << c.line << "\n" << error;
-        if (c.error != nullptr) {
+        EXPECT_EQ(read, !c.error) << c.line << "\n" << error;
+        if (c.error) {
             EXPECT_EQ(error, c.error) << c.line;
             continue;
         }

@@ -1,18 +1,16 @@
 // Which encoding a data file is saved in, and the file's bytes in messages:
 // decoded for a terminal, kept as \xNN for tools. Decoding goes through the
-// platform's code-page layer (Utility/TextConvert.h).
+// platform's code-page layer (platform/CodePage.h).
 #include <algorithm>
 #include <array>
 #include <string>
 
-#include "Utility/TextConvert.h"
 #include "designer/check/DataCheck.h"
 #include "platform/CodePage.h"
 
 namespace refhost {
 namespace {
 
-constexpr uint32_t kGbkCodePage = 936;
 // Enough of a file to tell UTF-16 and UTF-32 by where their NUL bytes fall.
 constexpr size_t kSniffBytes = 4096;
 
@@ -35,7 +33,7 @@ size_t CountText(const std::string& bytes, const std::string& what) {
 // each malformed sequence (U+FFFD in UTF-8, '?' in GBK), so there are no
 // more of them than the text itself holds.
 bool Decodes(const std::string& bytes, uint32_t codePage) {
-    const std::u16string wide = StringToWideStr(bytes, codePage);
+    const std::u16string wide = platform::NarrowToWideString(codePage, bytes.data(), bytes.size());
     if (codePage == platform::kUtf8CodePage)
         return Count(wide, u'\uFFFD') == CountText(bytes, "\xEF\xBF\xBD");
     return Count(wide, u'?') == CountText(bytes, "?");
@@ -79,7 +77,7 @@ TextEncoding DetectEncoding(const std::string& bytes) {
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
         return TextEncoding::Ascii;
     if (Decodes(bytes, platform::kUtf8CodePage)) return TextEncoding::Utf8;
-    if (Decodes(bytes, kGbkCodePage)) return TextEncoding::Gbk;
+    if (Decodes(bytes, platform::kGbkCodePage)) return TextEncoding::Gbk;
     return TextEncoding::Unknown;
 }
 
@@ -140,8 +138,8 @@ std::string DecodeForTerminal(const std::string& text, TextEncoding encoding) {
     if (ascii) return EscapeBytes(text);
     if (encoding == TextEncoding::Utf8 && Decodes(text, platform::kUtf8CodePage))
         return text;
-    if (encoding == TextEncoding::Gbk && Decodes(text, kGbkCodePage))
-        return WideStrToUtf8(StringToWideStr(text, kGbkCodePage));
+    if (encoding == TextEncoding::Gbk && Decodes(text, platform::kGbkCodePage))
+        return platform::NarrowToUtf8String(platform::kGbkCodePage, text.data(), text.size());
     return EscapeBytes(text);
 }
 

@@ -58,6 +58,11 @@ LevelImpact CompareCurves(const LevelCurve& before, const LevelCurve& after,
 std::string FormatImpact(const LevelImpact& impact);
 // The counts, then one line per affected player.
 std::string FormatPlayersImpact(const PlayersImpact& players, const PlayersFile& file);
+// The counts alone, `skipped` lines of the file said in the first.
+std::string PlayerCountsText(const PlayerCounts& counts, int32_t maxLevel, size_t skipped);
+// The line of a player whom the new curve affects, its id shown safely;
+// "" for one it leaves alone.
+std::string PlayerLine(const PlayerOutcome& outcome, int32_t maxLevel);
 
 // `levelhost impact`: its row of the command table. Exit status: 0 done, 1
 // the module failed or lines of the players file were skipped, 2 bad usage
