@@ -2,6 +2,7 @@
 // hours of a pace file on both, the players of a dump run through the module
 // on the new curve, the players file's reader, and the command.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "designer/impact/Impact.h"
 #include "designer/impact/PlayersFile.h"
+#include "platform/CodePage.h"
 #include "tests/support/RunLevelhost.h"
 #include "tests/support/ResourcesWith.h"
 #include "tests/support/TempDir.h"
@@ -286,6 +288,8 @@ TEST(Impact, CommandOutputAndExitStatuses) {
     EXPECT_NE(clean.out.find("levels 5..6 become reachable\n"), std::string::npos) << clean.out;
 
     TempDir empty;
+    const std::string fifo = empty.Path() + "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const testsupport::LevelhostFailure failures[] = {
         {{"impact", folders.Old()}, 2, "give the old and the new resource folder"},
         {{"impact", folders.Old(), folders.New(), "--bogus"}, 2, "unknown option --bogus"},
@@ -293,8 +297,58 @@ TEST(Impact, CommandOutputAndExitStatuses) {
         {{"impact", folders.Old(), folders.New(), "--players", empty.Path()}, 2, "cannot read the players file"},
         {{"impact", folders.Old(), folders.New(), "--pace", empty.Path() + "x.ini"}, 2, "cannot read the pace file"},
         {{"impact", "--module", "/nonexistent/lib.so", folders.Old(), folders.New()}, 1, "cannot load module"},
+        // Only regular files are read: a FIFO without a writer, an endless device.
+        {{"impact", folders.Old(), folders.New(), "--players", fifo}, 2, "cannot read the players file"},
+        {{"impact", folders.Old(), folders.New(), "--players", "/dev/zero"}, 2, "cannot read the players file"},
+        {{"impact", folders.Old(), folders.New(), "--pace", fifo}, 2, "cannot read the pace file"},
+        {{"impact", folders.Old(), folders.New(), "--pace", "/dev/zero"}, 2, "cannot read the pace file"},
     };
     for (const auto& failure : failures) EXPECT_EQ(testsupport::CheckLevelhostFailure(failure), "");
+}
+
+// A designer's text reaches no output raw: ids, keys, values and file
+// names with terminal escapes are shown escaped, GBK text decoded, and every
+// output (text and JSON) is UTF-8 without a control byte but the line ends.
+TEST(Impact, DesignersTextIsShownDecodedAndEscapedEverywhere) {
+    const struct {
+        const char* name;
+        std::string raw, inJson;  // in a file name or an INI file, in a JSON string
+        std::string shown, json;  // in text output, in JSON output
+    } texts[] = {
+        {"escapes", "\x1B]0;owned\x07\x1B[31mred\xC2\x9B", "\\u001b]0;owned\\u0007\\u001b[31mred\\u009b",
+         "\\x1B]0;owned\\x07\\x1B[31mred\\x9B", "\\u001b]0;owned\\u0007\\u001b[31mred"},
+        {"GBK", "\xD5\xC5\xC8\xFD", "\xD5\xC5\xC8\xFD", "\xE5\xBC\xA0\xE4\xB8\x89", "\xE5\xBC\xA0\xE4\xB8\x89"},
+    };
+    const auto clean = [](const std::string& output) {
+        for (const char c : output)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) return false;
+        return platform::IsWellFormedUtf8(output.data(), output.size());
+    };
+    using testsupport::RunLevelhostArgs;
+    for (const auto& text : texts) {
+        const Folders folders(kOld, kNew);
+        const std::string players =
+            folders.dir.Write("players.jsonl", "{\"id\":\"" + text.inJson + "\",\"level\":5,\"exp\":1}\n");
+        const std::string pace = folders.dir.Write("pace.ini", "[Pace]\nMaxHours=" + text.raw + "\n");
+        const std::string named = folders.dir.Path() + text.raw + "/";
+        ASSERT_EQ(std::rename(folders.New().c_str(), named.c_str()), 0);
+        const struct {
+            std::vector<std::string> args;
+            std::string expected;  // in the output or the error
+        } runs[] = {
+            {{"impact", folders.Old(), named, "--players", players}, "player " + text.shown + " (line 1)"},
+            {{"impact", folders.Old(), named}, "impact of " + folders.dir.Path() + text.shown + "/ on"},
+            {{"pace", "--resources", folders.Old(), pace}, "\"" + text.shown + "\" is not a number"},
+            {{"check", "--resources", named}, folders.dir.Path() + text.shown + "/Rule/LevelDefine.ini"},
+            {{"check", "--resources", named, "--json"}, folders.dir.Path() + text.json},
+        };
+        for (const auto& run : runs) {
+            const auto got = RunLevelhostArgs(run.args);
+            const std::string what = std::string(text.name) + ": " + run.args[0] + " " + run.args.back();
+            EXPECT_TRUE(clean(got.out) && clean(got.err)) << what << "\n" << got.out << got.err;
+            EXPECT_NE((got.out + got.err).find(run.expected), std::string::npos) << what << "\n" << got.out << got.err;
+        }
+    }
 }
 
 }  // namespace

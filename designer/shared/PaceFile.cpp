@@ -155,8 +155,8 @@ public:
     bool Fail(const std::string& key, const std::string& why) {
         const auto seen = seen_.find(Lowered(key));
         const size_t occurrence = seen == seen_.end() ? 0 : seen->second - 1;
-        error_ = Where(file_, lines_.Item(section_, key, occurrence)) + "[" + section_ + "] " + key +
-                 ": " + why;
+        error_ = Where(file_, lines_.Item(section_, key, occurrence)) + "[" + ShownText(section_) + "] " +
+                 ShownText(key) + ": " + why;
         return false;
     }
     bool Once(const std::string& key) {
@@ -165,15 +165,15 @@ public:
     bool Number(const std::string& key, const std::string& text, double low, double high,
                 double& value) {
         if (!ParseNumber(text, value))
-            return Fail(key, "\"" + text + "\" is not a number: write digits, with a sign or a "
+            return Fail(key, "\"" + ShownText(text) + "\" is not a number: write digits, with a sign or a "
                              "decimal point if needed");
-        if (value < low || value > high) return Fail(key, text + " is out of range");
+        if (value < low || value > high) return Fail(key, ShownText(text) + " is out of range");
         return true;
     }
     bool Whole(const std::string& key, const std::string& text, int32_t low, int32_t high,
                int32_t& value) {
-        if (!ParseWhole(text, value)) return Fail(key, "\"" + text + "\" is not a whole number");
-        if (value < low || value > high) return Fail(key, text + " is out of range");
+        if (!ParseWhole(text, value)) return Fail(key, "\"" + ShownText(text) + "\" is not a whole number");
+        if (value < low || value > high) return Fail(key, ShownText(text) + " is out of range");
         return true;
     }
     bool Float(const std::string& key, const std::string& text, float& value) {
@@ -274,7 +274,7 @@ bool ReadSection(const CIniFile& ini, size_t index, const std::string& file,
     const bool isPace = EqualsIgnoreAsciiCase(name, "Pace");
     const bool isMultipliers = EqualsIgnoreAsciiCase(name, "Multipliers");
     if (!isPace && !isMultipliers && !ParseRangeName(name, range.from, range.to)) {
-        error = Where(file, lines.Header(name)) + "[" + name + "] is not a section of a pace file ([Pace], [Multipliers], "
+        error = Where(file, lines.Header(name)) + "[" + ShownText(name) + "] is not a section of a pace file ([Pace], [Multipliers], "
                        "[Levels 1-9], [Levels 50+])";
         return false;
     }
@@ -344,7 +344,7 @@ bool CheckEveryLineRead(const std::string& path, const std::string& bytes, std::
             error += "the file starts with a byte order mark, which hides this line from the reader; "
                      "save it as UTF-8 without BOM";
         else
-            error += QuoteForMessage(std::string(line.text, line.length)) + " is not read: " + why;
+            error += QuoteForMessage(DesignerUtf8(std::string_view(line.text, line.length))) + " is not read: " + why;
     });
     return error.empty();
 }
@@ -381,14 +381,15 @@ bool LoadPaceFile(const std::string& path, PacePlan& plan, std::string& error) {
     std::string bytes;
     CIniFile ini(path.c_str());
     if (!platform::ReadWholeFile(path.c_str(), bytes) || !ini.LoadFromFile()) {
-        error = "cannot read the pace file " + path;
+        error = "cannot read the pace file " + ShownText(path);
         return false;
     }
-    if (!CheckEveryLineRead(path, bytes, error)) return false;
+    const std::string shown = ShownText(path);
+    if (!CheckEveryLineRead(shown, bytes, error)) return false;
     const SettingLines lines(bytes);
     for (size_t index = 0; index < ini.GetSectionCount(); ++index)
-        if (!ReadSection(ini, index, path, lines, plan, error)) return false;
-    return CheckRanges(path, plan, error);
+        if (!ReadSection(ini, index, shown, lines, plan, error)) return false;
+    return CheckRanges(shown, plan, error);
 }
 
 }  // namespace refhost
