@@ -80,18 +80,16 @@ std::string RowCells(const ImpactLevel& row, bool withPace, int32_t newMax) {
 
 // One row per level; a run of levels whose rows read alike (most often
 // "unreachable in both" against a huge MaxLevel) as one row "7..9".
-std::string Rows(const LevelImpact& impact) {
-    std::string text;
+void WriteRows(const LevelImpact& impact, ReportOut& out) {
     const auto& levels = impact.levels;
     for (size_t i = 0; i < levels.size(); ++i) {
         const std::string cells = RowCells(levels[i], impact.withPace, impact.newMaxLevel);
         const size_t last = RunEnd(i, levels.size(), [&](size_t k) {
             return RowCells(levels[k], impact.withPace, impact.newMaxLevel) == cells;
         });
-        text += RightAligned(LevelRange(levels[i].level, levels[last].level), 7) + cells;
+        out << RightAligned(LevelRange(levels[i].level, levels[last].level), 7) + cells;
         i = last;
     }
-    return text;
 }
 
 std::string Header(bool withPace) {
@@ -248,7 +246,8 @@ ExitStatus RunImpactArgs(const CommandArgs& args, const CommandOutput& output) {
                                              withPace ? &in.newPace : nullptr);
     std::fputs(("impact of " + ShownText(args.plain[1]) + " on " + ShownText(args.plain[0]) + "\n").c_str(),
                output.out);
-    std::fputs(FormatImpact(impact).c_str(), output.out);
+    ReportOut report(output.out);
+    WriteImpact(impact, report);
     std::fputs(Summary(impact, in.before, in.after).c_str(), output.out);
     if (players.path.empty()) return kExitOk;
     std::fputs(PlayerCountsText(players.counts, players.maxLevel, players.skipped).c_str(), output.out);
@@ -280,17 +279,19 @@ LevelImpact CompareCurves(const LevelCurve& before, const LevelCurve& after,
     return impact;
 }
 
-std::string FormatImpact(const LevelImpact& impact) {
-    std::string text;
-    for (const std::string& note : impact.oldNotes) text += "note: on the old folder the module said: " + note + "\n";
-    for (const std::string& note : impact.newNotes) text += "note: on the new folder the module said: " + note + "\n";
-    text += Header(impact.withPace);
-    text += Rows(impact);
+void WriteImpact(const LevelImpact& impact, ReportOut& out) {
+    for (const std::string& note : impact.oldNotes) out << "note: on the old folder the module said: " + note + "\n";
+    for (const std::string& note : impact.newNotes) out << "note: on the new folder the module said: " + note + "\n";
+    out << Header(impact.withPace);
+    WriteRows(impact, out);
     if (impact.unlistedFrom > 0) {
-        text += RightAligned(LevelRange(impact.unlistedFrom, std::max(impact.oldMaxLevel, impact.newMaxLevel)), 7) +
-                "   no entry in either curve: unreachable in both\n";
+        out << RightAligned(LevelRange(impact.unlistedFrom, std::max(impact.oldMaxLevel, impact.newMaxLevel)), 7) +
+                   "   no entry in either curve: unreachable in both\n";
     }
-    return text;
+}
+
+std::string FormatImpact(const LevelImpact& impact) {
+    return Gathered([&](ReportOut& out) { WriteImpact(impact, out); });
 }
 
 std::string PlayerCountsText(const PlayerCounts& counts, int32_t maxLevel, size_t skipped) {

@@ -18,6 +18,7 @@
 #include "designer/shared/Command.h"
 #include "designer/shared/LevelCurve.h"
 #include "designer/shared/PaceRun.h"
+#include "designer/shared/TableText.h"
 
 namespace refhost {
 
@@ -55,6 +56,8 @@ LevelImpact CompareCurves(const LevelCurve& before, const LevelCurve& after,
 // The table of levels (a run of levels whose rows read alike shares one
 // row, "3..49"), then what became unreachable or reachable, the MaxLevel
 // and the experience (and hours) to the top.
+// Written as it is made, or gathered in a string.
+void WriteImpact(const LevelImpact& impact, ReportOut& out);
 std::string FormatImpact(const LevelImpact& impact);
 // The counts, then one line per affected player.
 std::string FormatPlayersImpact(const PlayersImpact& players, const PlayersFile& file);
