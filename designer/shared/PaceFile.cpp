@@ -16,6 +16,7 @@
 #include "Utility/TextBasics.h"
 #include "designer/shared/LevelCurve.h"
 #include "designer/shared/QuotedText.h"
+#include "designer/shared/TextEncoding.h"
 #include "module/ILevelSystem.h"
 #include "platform/Files.h"
 
@@ -385,6 +386,13 @@ bool LoadPaceFile(const std::string& path, PacePlan& plan, std::string& error) {
         return false;
     }
     const std::string shown = ShownText(path);
+    // UTF-16 and UTF-32 are told as `check` tells them of the level file;
+    // other bytes are read, and shown decoded in messages.
+    std::string code, message;
+    if (EncodingProblem(DetectEncoding(bytes), code, message) && code != "encoding-unknown") {
+        error = shown + ": " + message;
+        return false;
+    }
     if (!CheckEveryLineRead(shown, bytes, error)) return false;
     const SettingLines lines(bytes);
     for (size_t index = 0; index < ini.GetSectionCount(); ++index)
