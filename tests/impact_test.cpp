@@ -339,6 +339,8 @@ TEST(Impact, DesignersTextIsShownDecodedAndEscapedEverywhere) {
             {{"impact", folders.Old(), named, "--players", players}, "player " + text.shown + " (line 1)"},
             {{"impact", folders.Old(), named}, "impact of " + folders.dir.Path() + text.shown + "/ on"},
             {{"pace", "--resources", folders.Old(), pace}, "\"" + text.shown + "\" is not a number"},
+            {{"curve", "--resources", named}, "level curve: MaxLevel 4"},
+            {{"curve", "--resources", named, "--json"}, "\"max_level\":4"},
             {{"check", "--resources", named}, folders.dir.Path() + text.shown + "/Rule/LevelDefine.ini"},
             {{"check", "--resources", named, "--json"}, folders.dir.Path() + text.json},
         };

@@ -2,6 +2,7 @@
 // LevelCurveData.cpp, the chart in LevelCurveSvg.cpp.
 #include "designer/curve/CurveCommand.h"
 
+#include "designer/shared/QuotedText.h"
 #include "designer/shared/TableText.h"
 
 
@@ -51,7 +52,7 @@ std::string Row(const std::string& level, const std::string& cost, const std::st
 
 void WriteCurveTable(const LevelCurve& curve, ReportOut& out) {
     out << "level curve: MaxLevel " + std::to_string(curve.maxLevel) + "\n";
-    for (const std::string& note : curve.notes) out << "note: the module said: " + note + "\n";
+    for (const std::string& note : curve.notes) out << "note: the module said: " + ShownText(note) + "\n";
     out << Row("level", "experience", "total from level 1", "");
     const std::vector<CurveLevel>& levels = curve.levels;
     for (size_t i = 0; i < levels.size(); ++i) {

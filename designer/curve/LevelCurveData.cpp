@@ -2,6 +2,7 @@
 #include <string>
 
 #include "designer/curve/CurveCommand.h"
+#include "designer/shared/QuotedText.h"
 #include "designer/shared/TableText.h"
 #include "refhost/lib/Json.h"
 
@@ -39,7 +40,7 @@ void WriteCurveJson(const LevelCurve& curve, ReportOut& out) {
     std::string head = "{\"max_level\":" + std::to_string(curve.maxLevel) + ",\"notes\":[";
     for (size_t i = 0; i < curve.notes.size(); ++i) {
         if (i > 0) head += ",";
-        AppendJsonString(head, curve.notes[i]);
+        AppendJsonString(head, DesignerUtf8(curve.notes[i]));
     }
     out << head + "],\"levels\":[";
     bool first = true;

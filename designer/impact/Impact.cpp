@@ -280,8 +280,8 @@ LevelImpact CompareCurves(const LevelCurve& before, const LevelCurve& after,
 }
 
 void WriteImpact(const LevelImpact& impact, ReportOut& out) {
-    for (const std::string& note : impact.oldNotes) out << "note: on the old folder the module said: " + note + "\n";
-    for (const std::string& note : impact.newNotes) out << "note: on the new folder the module said: " + note + "\n";
+    for (const std::string& note : impact.oldNotes) out << "note: on the old folder the module said: " + ShownText(note) + "\n";
+    for (const std::string& note : impact.newNotes) out << "note: on the new folder the module said: " + ShownText(note) + "\n";
     out << Header(impact.withPace);
     WriteRows(impact, out);
     if (impact.unlistedFrom > 0) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "designer/shared/QuotedText.h"
 #include "refhost/lib/Counted.h"
 #include "refhost/lib/Json.h"
 
@@ -72,7 +73,7 @@ const char* PaceEndName(PaceEnd end) {
 void WritePaceTable(const PaceResult& result, ReportOut& out) {
     out << "pace from level " + std::to_string(result.startLevel) + ", MaxLevel " +
                std::to_string(result.maxLevel) + "\n";
-    for (const std::string& note : result.notes) out << "note: the module said: " + note + "\n";
+    for (const std::string& note : result.notes) out << "note: the module said: " + ShownText(note) + "\n";
     out << RightAligned("level", 9) + RightAligned("experience", 14) + RightAligned("hours", 12) +
                RightAligned("total hours", 14) + "\n";
     for (const PaceLevel& level : result.levels) {
@@ -106,7 +107,7 @@ void WritePaceJson(const PaceResult& result, ReportOut& out) {
                        ",\"hours\":" + PaceHours(result.endHours, 4) + ",\"text\":" + JsonString(result.EndText()) +
                        "},\"grants\":" + std::to_string(result.grants) + ",\"notes\":[";
     for (size_t i = 0; i < result.notes.size(); ++i)
-        tail += (i == 0 ? "" : ",") + JsonString(result.notes[i]);
+        tail += (i == 0 ? "" : ",") + JsonString(DesignerUtf8(result.notes[i]));
     out << tail + "]}\n";
 }
 
