@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -66,7 +67,7 @@ std::string PlayersFileText(int players) {
     for (int i = 0; i < players; ++i) {
         const int length = std::snprintf(line, sizeof line,
                                          "{\"id\":\"p%d\",\"level\":%d,\"exp\":%d,\"guild\":{\"name\":\"Oak\"}}\n",
-                                         i, 1 + i % 60, (i * 7919) % 100000);
+                                         i, 1 + i % 60, static_cast<int>((int64_t{i} * 7919) % 100000));
         text.append(line, static_cast<size_t>(length));
     }
     return text;
