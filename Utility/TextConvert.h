@@ -21,7 +21,10 @@
 
 #include "host/ObjectId.h"
 
-// Narrow <-> wide, the whole text.
+// Narrow <-> wide, the whole text. The text ends at its first NUL, also in
+// the std::string and std::u16string overloads: they convert `text.c_str()`,
+// so nothing after an embedded NUL is converted. Counted text with NULs
+// goes through platform/CodePage.h.
 std::u16string StringToWideStr(const char* text, uint32_t codePage = 0);
 std::u16string StringToWideStr(const std::string& text, uint32_t codePage = 0);
 std::string WideStrToString(const char16_t* text, uint32_t codePage = 0);

@@ -229,43 +229,11 @@ void LoadSimpleIni(benchmark::State& state) {
     }
 }
 
-// Each compare adds 1 to a byte lane; the lanes are summed every 255
-// blocks, before they can overflow.
-size_t CountLineFeeds(const char* text, size_t size) {
-    const __m128i lf = _mm_set1_epi8('\n');
-    size_t count = 0, i = 0;
-    while (i + 16 <= size) {
-        __m128i lanes = _mm_setzero_si128();
-        for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(chunk, lf));
-        }
-        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-    }
-    for (; i < size; ++i) count += text[i] == '\n';
-    return count;
-}
-
-// The floor: the bytes read into a fresh buffer and their lines counted.
-size_t ReadAndCount(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return 0;
-    std::fseek(file, 0, SEEK_END);
-    const size_t size = static_cast<size_t>(std::ftell(file));
-    std::fseek(file, 0, SEEK_SET);
-    std::unique_ptr<char[]> buffer(new char[size]);
-    const size_t read = std::fread(buffer.get(), 1, size, file);
-    std::fclose(file);
-    return CountLineFeeds(buffer.get(), read);
-}
-
 void LoadFloor(benchmark::State& state) {
     const std::string path = LevelFile(static_cast<int>(state.range(0)));
-    if (ReadAndCount(path) != static_cast<size_t>(state.range(0)) + 5)
+    if (bench::ReadAndCountLines(path) != static_cast<size_t>(state.range(0)) + 5)
         state.SkipWithError("the floor did not count every line");
-    for (auto _ : state) benchmark::DoNotOptimize(ReadAndCount(path));
+    for (auto _ : state) benchmark::DoNotOptimize(bench::ReadAndCountLines(path));
 }
 
 // The key of the upgrade section a lookup asks for.

@@ -52,7 +52,7 @@ if(LEVELMODULE_SANITIZE)
   file(GLOB_RECURSE MEMCHECK_DESIGNER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/designer/*/*.cpp)
   pkg_check_modules(MEMCHECK_LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
   add_library(memcheck_designer STATIC ${MEMCHECK_DESIGNER_SOURCES})
-  target_link_libraries(memcheck_designer PUBLIC memcheck_refhost PRIVATE PkgConfig::MEMCHECK_LIBCRYPTO)
+  target_link_libraries(memcheck_designer PUBLIC memcheck_refhost PRIVATE PkgConfig::MEMCHECK_LIBCRYPTO PkgConfig::SIMDJSON)
   target_compile_definitions(memcheck_designer PRIVATE LEVELHOST_VERSION="${PROJECT_VERSION}")
 
   add_executable(memcheck_levelhost ${PROJECT_SOURCE_DIR}/designer/levelhost.cpp)

@@ -61,6 +61,8 @@ namespace platform {
 constexpr uint32_t kAnsiCodePage = 0;
 constexpr uint32_t kUtf8CodePage = 65001;
 constexpr uint32_t kDefaultAnsiCodePage = 936;
+// GBK, the page designers' tools of the original platform save text in.
+constexpr uint32_t kGbkCodePage = 936;
 
 enum class ConvertStatus {
     kOk,                  // the whole input was converted
@@ -100,5 +102,14 @@ ConvertResult MeasureWideToNarrow(uint32_t codePage, const char16_t* in, size_t 
 // empty for an unknown code page.
 std::u16string NarrowToWideString(uint32_t codePage, const char* in, size_t inBytes);
 std::string WideToNarrowString(uint32_t codePage, const char16_t* in, size_t inUnits);
+
+// Narrow text in `codePage` as UTF-8 (through UTF-16; text that is all
+// ASCII in a page that keeps ASCII is copied as it is); empty for an
+// unknown code page.
+std::string NarrowToUtf8String(uint32_t codePage, const char* in, size_t inBytes);
+
+// True when the bytes are well-formed UTF-8 as the UTF-8 codec reads it (no
+// overlong form, encoded surrogate or code point past U+10FFFF).
+bool IsWellFormedUtf8(const char* in, size_t inBytes);
 
 }  // namespace platform

@@ -10,6 +10,9 @@
 # output, table) stay in build/bench/results. Extra arguments go to every
 # benchmark program, for example --benchmark_filter=VarList.
 #
+# Then the designer tools on big inputs (scripts/bench-tools.sh): the peak
+# memory of `impact --players` and the size of `curve --svg`.
+#
 # Then the short variant lists again, counted: each workload of up to eight
 # entries runs under callgrind for ours and the fixed-array floor, and a
 # table gives instructions per list (built, read back, destroyed). Their
@@ -26,10 +29,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests libinih-dev libsimpleini-dev libboost-dev
 
 build=${BENCH_BUILD_DIR:-build/bench}
-programs=(varlist_bench ini_bench text_convert_bench addexp_bench design_bench)
+programs=(varlist_bench ini_bench text_convert_bench addexp_bench design_bench players_bench)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEVELMODULE_BUILD_BENCHMARKS=ON \
       -DLEVELMODULE_BUILD_TESTS=OFF -DLEVELMODULE_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" LevelModule >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" LevelModule levelhost >/dev/null
 
 results="$build/results"
 rm -rf "$results"
@@ -46,6 +49,7 @@ awk -f bench/ratio_table.awk bench/ratios.txt "$results"/*.json | tee "$results/
 library=$(readlink -f "$build/libLevelModule.so")
 echo "libLevelModule.so: $(stat -c %s "$library") bytes; $(size "$library" | awk 'NR == 2 {
   printf "text (code and read-only data) %d, data %d, bss %d", $1, $2, $3 }')" | tee -a "$results/table.md"
+scripts/bench-tools.sh "$build/refhost/levelhost" "$results" | tee -a "$results/table.md"
 
 [ "${BENCH_SKIP_CALLGRIND:-0}" = 1 ] && exit 0
 echo "counting variant-list instructions under callgrind ..." >&2

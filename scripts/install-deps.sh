@@ -6,7 +6,7 @@
 set -euo pipefail
 
 # libssl-dev: libcrypto's SHA-256 for the files a report lists.
-packages=(build-essential cmake pkg-config libtinyxml-dev libicu-dev liblua5.4-dev libssl-dev)
+packages=(build-essential cmake pkg-config libtinyxml-dev libicu-dev liblua5.4-dev libssl-dev libsimdjson-dev)
 if [ "${1:-}" = "--tests" ]; then
   shift
   # chromium: report_test opens the report page in a real browser.

@@ -2,12 +2,15 @@
 // hours of a pace file on both, the players of a dump run through the module
 // on the new curve, the players file's reader, and the command.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "designer/impact/Impact.h"
 #include "designer/impact/PlayersFile.h"
+#include "platform/CodePage.h"
 #include "tests/support/RunLevelhost.h"
 #include "tests/support/ResourcesWith.h"
 #include "tests/support/TempDir.h"
@@ -33,7 +36,9 @@ constexpr const char* kPlayers =
     "{\"id\":\"above\",\"level\":5,\"exp\":300}\n"
     "{\"id\":\"top\",\"level\":6,\"exp\":0}\n"
     "{\"level\":4,\"exp\":120}\n"  // at the new top, without an id
-    "{\"level\":3}\n";
+    "{\"level\":3}\n"
+    "{\"id\":\"owes\",\"level\":2,\"exp\":-50}\n"  // a negative saved experience
+    "{\"id\":\"full\",\"level\":4,\"exp\":2147483647}\n";  // at the new top, experience at its limit
 
 struct Folders {
     TempDir dir;
@@ -149,7 +154,7 @@ TEST(Impact, PlayersOfADumpAreCountedAndToldWhatTheModuleDoes) {
     refhost::PlayersFile file;
     std::string error;
     ASSERT_TRUE(refhost::ReadPlayersFile(folders.dir.Write("players.jsonl", kPlayers), file, error));
-    ASSERT_EQ(file.players.size(), 6u);
+    ASSERT_EQ(file.players.size(), 8u);
     ASSERT_EQ(file.badLines.size(), 1u);
     EXPECT_EQ(file.badLines[0], folders.dir.Path() + "players.jsonl:7: \"exp\" is missing");
 
@@ -168,6 +173,9 @@ TEST(Impact, PlayersOfADumpAreCountedAndToldWhatTheModuleDoes) {
         {PlayerFate::Discarded, false, true, 5, 0},
         {PlayerFate::Discarded, false, true, 6, 0},
         {PlayerFate::Discarded, false, false, 4, 0},
+        {PlayerFate::Unaffected, false, false, 2, 0},  // the module lifts it to 0
+        // The grant is cut to nothing at the limit, so nothing is thrown away.
+        {PlayerFate::Unaffected, false, false, 4, 2147483647},
     };
     ASSERT_EQ(impact.outcomes.size(), std::size(expected));
     for (size_t i = 0; i < impact.outcomes.size(); ++i) {
@@ -180,11 +188,13 @@ TEST(Impact, PlayersOfADumpAreCountedAndToldWhatTheModuleDoes) {
     }
     const std::string report = refhost::FormatPlayersImpact(impact, file);
     // Counts of one read in the singular; a player without an id is named by its line.
-    for (const char* line : {"players: 6 read, 1 line skipped\n", "  2 rise at their next grant\n",
+    // Every player is in one count: 2 + 2 + 1 + 0 + 3 = 8.
+    for (const char* line : {"players: 8 read, 1 line skipped\n", "  2 rise at their next grant\n",
                              "  1 of them has experience for more than one level\n",
                              "  2 are above the new MaxLevel 4\n",
                              "  1 at the top loses their experience at the next grant\n",
                              "  0 stay where the new curve stops them\n",
+                             "  3 are unaffected\n",
                              "player on line 6: level 4, experience 120: stays at the top level 4; the next "
                              "grant throws its experience away (PlayerExp 0)\n",
                              "player rises (line 1): level 2, experience 250: rises to level 3 at the next "
@@ -196,6 +206,7 @@ TEST(Impact, PlayersOfADumpAreCountedAndToldWhatTheModuleDoes) {
         EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
     }
     EXPECT_EQ(report.find("player waits"), std::string::npos) << report;
+    EXPECT_EQ(report.find("player owes"), std::string::npos) << report;
 }
 
 TEST(Impact, PlayersFileSavedWithAByteOrderMarkReadsItsFirstLine) {
@@ -211,16 +222,20 @@ TEST(Impact, PlayersFileSavedWithAByteOrderMarkReadsItsFirstLine) {
 }
 
 TEST(Impact, PlayersFileLines) {
+    // The parser's own words for a line that is not JSON.
+    const std::string kNotJson =
+        "the line is not JSON: The JSON document has an improper structure: missing or superfluous commas, "
+        "braces, missing keys, etc.";
     const struct {
         std::string line;
-        const char* error;  // nullptr: read
+        std::optional<std::string> error;  // none: read
         const char* id;
         int32_t level, exp;
     } cases[] = {
-        {"{\"id\":\"a\",\"level\":3,\"exp\":-5}", nullptr, "a", 3, -5},
-        {" { \"exp\" : 2147483647 , \"level\" : -2147483648 , \"id\" : 42 } \r", nullptr, "42", -2147483648, 2147483647},
-        {"{\"id\":\"\\u00e9\\ud83d\\ude00\\\"\",\"level\":1,\"exp\":0}", nullptr, "\xc3\xa9\xf0\x9f\x98\x80\"", 1, 0},
-        {"{\"level\":1,\"exp\":0,\"guild\":{\"tags\":[1,{\"x\":null},true]},\"n\":1.5e3}", nullptr, "", 1, 0},
+        {"{\"id\":\"a\",\"level\":3,\"exp\":-5}", std::nullopt, "a", 3, -5},
+        {" { \"exp\" : 2147483647 , \"level\" : -2147483648 , \"id\" : 42 } \r", std::nullopt, "42", -2147483648, 2147483647},
+        {"{\"id\":\"\\u00e9\\ud83d\\ude00\\\"\",\"level\":1,\"exp\":0}", std::nullopt, "\xc3\xa9\xf0\x9f\x98\x80\"", 1, 0},
+        {"{\"level\":1,\"exp\":0,\"guild\":{\"tags\":[1,{\"x\":null},true]},\"n\":1.5e3}", std::nullopt, "", 1, 0},
         {"{\"level\":1.0,\"exp\":0}", "\"level\" is not a 32-bit integer", nullptr, 0, 0},
         {"{\"level\":2147483648,\"exp\":0}", "\"level\" is not a 32-bit integer", nullptr, 0, 0},
         {"{\"level\":\"3\",\"exp\":0}", "\"level\" is not a 32-bit integer", nullptr, 0, 0},
@@ -228,19 +243,25 @@ TEST(Impact, PlayersFileLines) {
         {"{\"level\":3}", "\"exp\" is missing", nullptr, 0, 0},
         {"{\"level\":3,\"exp\":1,\"id\":[1]}", "\"id\" is not a string or a number", nullptr, 0, 0},
         {"[1,2]", "the line is not a JSON object", nullptr, 0, 0},
-        {"{\"level\":3,\"exp\":1} x", "text follows the object", nullptr, 0, 0},
-        {"{\"level\":3,\"exp\":1", "',' or '}' is expected", nullptr, 0, 0},
-        {"{\"level\" 3}", "':' is expected after \"level\"", nullptr, 0, 0},
-        {"{\"id\":\"\\ud800\",\"level\":3,\"exp\":1}", "the value of \"id\" is not JSON", nullptr, 0, 0},
+        {"{\"level\":3,\"exp\":1} x", kNotJson, nullptr, 0, 0},
+        {"{\"level\":3,\"exp\":1", kNotJson, nullptr, 0, 0},
+        {"{\"level\" 3}", kNotJson, nullptr, 0, 0},
+        {"{\"id\":\"\\ud800\",\"level\":3,\"exp\":1}", "the line is not JSON: Problem while parsing a string", nullptr, 0, 0},
         {"{\"x\":" + std::string(100, '[') + std::string(100, ']') + ",\"level\":1,\"exp\":1}",
-         "the value of \"x\" is not JSON", nullptr, 0, 0},
+         "the line nests deeper than 64 levels", nullptr, 0, 0},
+        {"{\"x\":" + std::string(60, '[') + std::string(60, ']') + ",\"level\":1,\"exp\":1}", std::nullopt, "", 1, 1},
+        {"{\"id\":1e3,\"level\":1,\"exp\":1}", std::nullopt, "1000", 1, 1},
+        {"{\"level\":99999999999999999999999,\"exp\":0}", "the line is not JSON: Problem while parsing a number",
+         nullptr, 0, 0},
+        // Saved by a GBK tool: the id is read as GBK.
+        {"{\"id\":\"\xD5\xC5\xC8\xFD\",\"level\":2,\"exp\":7}", std::nullopt, "\xE5\xBC\xA0\xE4\xB8\x89", 2, 7},
     };
     for (const auto& c : cases) {
         refhost::DumpedPlayer player;
         std::string error;
         const bool read = refhost::ParsePlayerLine(c.line, player, error);
-        EXPECT_EQ(read, c.error == nullptr) << c.line << "\n" << error;
-        if (c.error != nullptr) {
+        EXPECT_EQ(read, !c.error) << c.line << "\n" << error;
+        if (c.error) {
             EXPECT_EQ(error, c.error) << c.line;
             continue;
         }
@@ -267,6 +288,8 @@ TEST(Impact, CommandOutputAndExitStatuses) {
     EXPECT_NE(clean.out.find("levels 5..6 become reachable\n"), std::string::npos) << clean.out;
 
     TempDir empty;
+    const std::string fifo = empty.Path() + "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const testsupport::LevelhostFailure failures[] = {
         {{"impact", folders.Old()}, 2, "give the old and the new resource folder"},
         {{"impact", folders.Old(), folders.New(), "--bogus"}, 2, "unknown option --bogus"},
@@ -274,8 +297,60 @@ TEST(Impact, CommandOutputAndExitStatuses) {
         {{"impact", folders.Old(), folders.New(), "--players", empty.Path()}, 2, "cannot read the players file"},
         {{"impact", folders.Old(), folders.New(), "--pace", empty.Path() + "x.ini"}, 2, "cannot read the pace file"},
         {{"impact", "--module", "/nonexistent/lib.so", folders.Old(), folders.New()}, 1, "cannot load module"},
+        // Only regular files are read: a FIFO without a writer, an endless device.
+        {{"impact", folders.Old(), folders.New(), "--players", fifo}, 2, "cannot read the players file"},
+        {{"impact", folders.Old(), folders.New(), "--players", "/dev/zero"}, 2, "cannot read the players file"},
+        {{"impact", folders.Old(), folders.New(), "--pace", fifo}, 2, "cannot read the pace file"},
+        {{"impact", folders.Old(), folders.New(), "--pace", "/dev/zero"}, 2, "cannot read the pace file"},
     };
     for (const auto& failure : failures) EXPECT_EQ(testsupport::CheckLevelhostFailure(failure), "");
+}
+
+// A designer's text reaches no output raw: ids, keys, values and file
+// names with terminal escapes are shown escaped, GBK text decoded, and every
+// output (text and JSON) is UTF-8 without a control byte but the line ends.
+TEST(Impact, DesignersTextIsShownDecodedAndEscapedEverywhere) {
+    const struct {
+        const char* name;
+        std::string raw, inJson;  // in a file name or an INI file, in a JSON string
+        std::string shown, json;  // in text output, in JSON output
+    } texts[] = {
+        {"escapes", "\x1B]0;owned\x07\x1B[31mred\xC2\x9B", "\\u001b]0;owned\\u0007\\u001b[31mred\\u009b",
+         "\\x1B]0;owned\\x07\\x1B[31mred\\x9B", "\\u001b]0;owned\\u0007\\u001b[31mred"},
+        {"GBK", "\xD5\xC5\xC8\xFD", "\xD5\xC5\xC8\xFD", "\xE5\xBC\xA0\xE4\xB8\x89", "\xE5\xBC\xA0\xE4\xB8\x89"},
+    };
+    const auto clean = [](const std::string& output) {
+        for (const char c : output)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) return false;
+        return platform::IsWellFormedUtf8(output.data(), output.size());
+    };
+    using testsupport::RunLevelhostArgs;
+    for (const auto& text : texts) {
+        const Folders folders(kOld, kNew);
+        const std::string players =
+            folders.dir.Write("players.jsonl", "{\"id\":\"" + text.inJson + "\",\"level\":5,\"exp\":1}\n");
+        const std::string pace = folders.dir.Write("pace.ini", "[Pace]\nMaxHours=" + text.raw + "\n");
+        const std::string named = folders.dir.Path() + text.raw + "/";
+        ASSERT_EQ(std::rename(folders.New().c_str(), named.c_str()), 0);
+        const struct {
+            std::vector<std::string> args;
+            std::string expected;  // in the output or the error
+        } runs[] = {
+            {{"impact", folders.Old(), named, "--players", players}, "player " + text.shown + " (line 1)"},
+            {{"impact", folders.Old(), named}, "impact of " + folders.dir.Path() + text.shown + "/ on"},
+            {{"pace", "--resources", folders.Old(), pace}, "\"" + text.shown + "\" is not a number"},
+            {{"curve", "--resources", named}, "level curve: MaxLevel 4"},
+            {{"curve", "--resources", named, "--json"}, "\"max_level\":4"},
+            {{"check", "--resources", named}, folders.dir.Path() + text.shown + "/Rule/LevelDefine.ini"},
+            {{"check", "--resources", named, "--json"}, folders.dir.Path() + text.json},
+        };
+        for (const auto& run : runs) {
+            const auto got = RunLevelhostArgs(run.args);
+            const std::string what = std::string(text.name) + ": " + run.args[0] + " " + run.args.back();
+            EXPECT_TRUE(clean(got.out) && clean(got.err)) << what << "\n" << got.out << got.err;
+            EXPECT_NE((got.out + got.err).find(run.expected), std::string::npos) << what << "\n" << got.out << got.err;
+        }
+    }
 }
 
 }  // namespace

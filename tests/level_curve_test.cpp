@@ -181,6 +181,32 @@ std::vector<double> PolylineYs(const std::string& svg, const std::string& cls) {
     return ys;
 }
 
+// A chart draws at most two points a pixel column (the lowest and the
+// highest), so 200,000 levels, or a stop at every other one,
+// stay a small file.
+TEST(LevelCurve, SvgOfManyLevelsDrawsNoMoreThanItsPixels) {
+    namespace chart = refhost::chart;
+    constexpr int kLevels = 200000;
+    chart::Chart big;
+    big.xTo = kLevels;
+    chart::Series line{"cost", "series-line", "#000", false, false, {{}}};
+    chart::Series lone{"", "series-lone", "#000", true, false, {}};
+    for (int level = 1; level <= kLevels; ++level) {
+        line.runs[0].push_back({double(level), double(level % 977)});
+        if (level % 2 == 0) lone.runs.push_back({{double(level), double(level % 613)}});
+        else big.bands.push_back({double(level), double(level), std::to_string(level), false, "stop", "#f00", 0.2, ""});
+    }
+    big.panels.push_back({"panel-big", "experience", chart::AxisScale::Linear, {line, lone}});
+    const std::string svg = chart::RenderSvg(big);
+    EXPECT_LT(svg.size(), 500000u);
+    const std::vector<double> ys = PolylineYs(svg, "series-line");
+    EXPECT_LE(ys.size(), 2u * static_cast<size_t>(big.width));
+    EXPECT_GE(ys.size(), static_cast<size_t>(big.width));
+    std::map<std::string, int> counts = ParseSvg(svg);
+    EXPECT_LE(counts["polyline.series-lone"] + counts["circle"], big.width) << svg.size();
+    EXPECT_LE(counts["rect.stop"], 2 * big.width);
+}
+
 // On the bundled 60-level curve the first levels cost a thousandth of the
 // last: on a linear axis they lie flat on the bottom, on the logarithmic
 // axis they spread over the panel.

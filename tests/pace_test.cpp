@@ -304,6 +304,10 @@ TEST(Pace, PaceFileMistakesAreNamed) {
         {range + "MaxHours 100\n", ":5: \"MaxHours 100\" is not read: it has no '='"},
         {range + "=100\n", ":5: \"=100\" is not read: it has no key before '='"},
         {range + "TaskShare=\n", ":5: \"TaskShare=\" is not read: it has no value after '='"},
+        // Told as `check` tells them of the level file; GBK shown decoded.
+        {std::string("\xFF\xFE[\0P\0a\0c\0e\0]\0", 14), ": the file is saved as UTF-16LE"},
+        {range + "[Pace]\nMaxHours=\xD5\xC5\n", "MaxHours: \"\xE5\xBC\xA0\" is not a number"},
+        {range + "\xD5\xC5\n", ":5: \"\xE5\xBC\xA0\" is not read"},
     };
     for (const auto& c : cases) {
         TempDir dir;

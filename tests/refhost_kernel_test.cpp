@@ -405,6 +405,31 @@ struct WatchWorld : ThingWorld {
     }
 };
 
+int BindOnChange(IKernel* kernel, const ObjectId& self, const char* property, const VarValue&) {
+    auto* critical = static_cast<ICriticalManagerSystem*>(kernel->FindLogicModule("CriticalManagerSystem"));
+    critical->AddCritical(kernel, self, property, "Test::C_OnChange");
+    return 1;
+}
+
+// Objects whose property has the same handlers share one watch (a host
+// that makes millions of players keeps a few lists); a handler bound while
+// a change is delivered is called for that change.
+TEST(RefhostKernel, WatchesAreSharedAndAHandlerBoundWhileDeliveringIsCalled) {
+    WatchWorld w;
+    auto* critical = static_cast<ICriticalManagerSystem*>(w.k.FindLogicModule("CriticalManagerSystem"));
+    ASSERT_TRUE(critical->RegisterCriticalFunc(&w.k, BindOnChange, "Test::BindOnChange"));
+    const ObjectId same = w.kernel.NewObject("thing"), binder = w.kernel.NewObject("thing");
+    ASSERT_TRUE(critical->AddCritical(&w.k, same, "I", "Test::C_OnChange"));
+    EXPECT_EQ(w.kernel.GetWatch(same, "I"), w.kernel.GetWatch(w.obj, "I"));
+    ASSERT_TRUE(critical->AddCritical(&w.k, binder, "I", "Test::BindOnChange"));
+    w.k.SetInt(binder, "I", 1);
+    EXPECT_EQ(g_deliveries.size(), 1u);
+    w.k.SetInt(binder, "I", 2);
+    EXPECT_EQ(g_deliveries.size(), 2u);
+    w.k.SetInt(same, "I", 3);
+    EXPECT_EQ(g_deliveries.size(), 3u);
+}
+
 TEST(RefhostKernel, EveryWriteOfAWatchedPropertyIsDeliveredWithTheOldValue) {
     WatchWorld w;
     const ObjectId second = w.kernel.NewObject("thing");  // not watched

@@ -6,6 +6,7 @@
 // editors write them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace bench {
@@ -14,5 +15,13 @@ namespace bench {
 // levels); level L costs `cost(L)` as given by the plain formula below when
 // `cost` is null.
 std::string LevelFileText(int levels, int (*cost)(int level) = nullptr);
+
+// A players file (JSON Lines) of `players` lines as a live server dumps
+// them: {"id":"p7","level":8,"exp":55433,"guild":{"name":"Oak"}}.
+std::string PlayersFileText(int players);
+
+// The floor of reading a text file: its bytes read into a fresh buffer and
+// their line feeds counted (SSE2); the count.
+size_t ReadAndCountLines(const std::string& path);
 
 }  // namespace bench

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace refhost::chart {
 namespace {
@@ -113,6 +114,37 @@ private:
     double step_ = 1;
 };
 
+// The points of one pixel column gathered as a line passes: only the
+// lowest and the highest are drawn, in the order they came.
+class ColumnExtremes {
+public:
+    // Whether `point` falls in the column gathered now.
+    bool Holds(const Point& point) const { return taken_ > 0 && std::lround(point.x) == column_; }
+    void Take(const Point& point) {
+        if (taken_ == 0) {
+            column_ = std::lround(point.x);
+            low_ = high_ = point;
+        }
+        // SVG's y grows downwards: the lowest value has the largest y.
+        if (point.y > low_.y) low_ = point, lowAt_ = taken_;
+        if (point.y < high_.y) high_ = point, highAt_ = taken_;
+        ++taken_;
+    }
+    template <typename Emit>
+    void Flush(Emit&& emit) {
+        if (taken_ == 0) return;
+        const bool lowFirst = lowAt_ <= highAt_;
+        emit(lowFirst ? low_ : high_);
+        if (lowAt_ != highAt_) emit(lowFirst ? high_ : low_);
+        taken_ = lowAt_ = highAt_ = 0;
+    }
+
+private:
+    size_t taken_ = 0, lowAt_ = 0, highAt_ = 0;
+    long column_ = 0;
+    Point low_, high_;
+};
+
 class Renderer {
 public:
     explicit Renderer(const Chart& chart) : chart_(chart) {}
@@ -213,10 +245,16 @@ private:
         svg_ += "</g>\n";
     }
 
+    // A band that the one drawn before it of its class already covers (to
+    // half a pixel) is left out, so thousands of stops stay a few rects.
     void Bands(double top, double bottom, bool labels) {
+        std::map<std::string, double> drawnTo;
         for (const Band& band : chart_.bands) {
             const double left = std::max(kLeft, X(band.from - 0.5));
             const double right = std::max(left + 2, std::min(Right(), X(band.to + 0.5)));
+            const auto drawn = drawnTo.find(band.cssClass);
+            if (drawn != drawnTo.end() && right <= drawn->second + 0.5) continue;
+            drawnTo[band.cssClass] = right;
             Rect(left, top, right - left, bottom - top,
                  "class=\"" + band.cssClass + "\" " + BandFill(band));
             if (!labels || band.label.empty()) continue;
@@ -273,32 +311,49 @@ private:
         svg_ += "</g>\n";
     }
 
+    // A series' points, at most two per pixel column (its lowest and
+    // highest, in the order they come), so a line of a million levels stays
+    // small; a break between runs inside one column is below a pixel and
+    // is not drawn.
     void SeriesLines(const Series& series, const ValueAxis& axis) {
         svg_ += "<g class=\"series " + series.cssClass + "\">\n";
         const std::string colour = series.muted ? kMutedColour : series.colour;
+        std::string points;
+        size_t count = 0;
+        ColumnExtremes column;
+        bool broken = false;
+        const auto add = [&](const Point& point) {
+            const std::string xy = Fixed(point.x) + "," + Fixed(point.y);
+            points += (points.empty() ? "" : " ") + xy;
+            ++count;
+            if (series.dots) Dot(xy, colour);
+        };
+        const auto endLine = [&] {
+            if (count == 1 && !series.dots) Dot(points, colour);
+            if (count > 1)
+                svg_ += "<polyline class=\"" + series.cssClass + "\" fill=\"none\" " + Stroke(series) +
+                        " points=\"" + points + "\"/>\n";
+            points.clear();
+            count = 0;
+        };
         for (const auto& run : series.runs) {
-            std::string points;
-            size_t count = 0;
-            auto flush = [&] {
-                if (count == 1 && !series.dots) Dot(points, colour);
-                if (count > 1)
-                    svg_ += "<polyline class=\"" + series.cssClass + "\" fill=\"none\" " +
-                            Stroke(series) + " points=\"" + points + "\"/>\n";
-                points.clear();
-                count = 0;
-            };
             for (const Point& point : run) {
                 if (!axis.Placeable(point.y)) {
-                    flush();
+                    broken = true;
                     continue;
                 }
-                const std::string xy = Fixed(X(point.x)) + "," + Fixed(axis.Y(point.y));
-                points += (points.empty() ? "" : " ") + xy;
-                ++count;
-                if (series.dots) Dot(xy, colour);
+                const Point pixel{X(point.x), axis.Y(point.y)};
+                if (!column.Holds(pixel)) {
+                    column.Flush(add);
+                    if (broken) endLine();
+                }
+                broken = false;
+                column.Take(pixel);
             }
-            flush();
+            broken = true;
         }
+        column.Flush(add);
+        endLine();
         svg_ += "</g>\n";
     }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "designer/shared/LevelCurve.h"
+#include "designer/shared/QuotedText.h"
 #include "designer/shared/StartModule.h"
 #include "module/LevelDefineFile.h"
 #include "module/LevelVocabulary.h"
@@ -39,7 +40,7 @@ public:
         if (json_) {
             char head[64];
             std::snprintf(head, sizeof head, "%s\n  {\"file\":", printed_++ == 0 ? "" : ",");
-            Spool(head + JsonString(f.file) + ",\"line\":" + std::to_string(f.line) +
+            Spool(head + JsonString(DesignerUtf8(f.file)) + ",\"line\":" + std::to_string(f.line) +
                   ",\"code\":" + JsonString(f.code) + ",\"severity\":\"" + SeverityName(f.severity) +
                   "\",\"accepted\":" + (f.accepted ? "true" : "false") + ",\"encoding\":\"" +
                   EncodingName(f.encoding) + "\",\"message\":" + JsonString(EscapeBytes(f.message)) +
@@ -47,10 +48,11 @@ public:
             return;
         }
         if (f.accepted) return;
+        const std::string file = ShownText(f.file);
         if (f.line > 0)
-            std::fprintf(out_, "%s:%d: ", f.file.c_str(), f.line);
+            std::fprintf(out_, "%s:%d: ", file.c_str(), f.line);
         else
-            std::fprintf(out_, "%s: ", f.file.c_str());
+            std::fprintf(out_, "%s: ", file.c_str());
         std::fprintf(out_, "%s: %s [%s]\n", SeverityName(f.severity),
                      DecodeForTerminal(f.message, f.encoding).c_str(), f.code.c_str());
     }

@@ -27,13 +27,10 @@
 
 #include "designer/shared/Command.h"
 #include "designer/shared/QuotedText.h"
+#include "designer/shared/TextEncoding.h"
 #include "refhost/lib/ExitStatus.h"
 
 namespace refhost {
-
-// How a data file is saved. The module reads narrow text in its ANSI code
-// page (GBK); UTF-8 and plain ASCII read the same for everything it uses.
-enum class TextEncoding { Ascii, Utf8, Gbk, Utf16Le, Utf16Be, Utf32Le, Utf32Be, Unknown };
 
 // An error is a place where the module drops, misreads or stops; a warning
 // may be meant (a falling curve, a section for another system). Only errors
@@ -98,10 +95,7 @@ std::vector<DataFinding> CompareWithModule(const std::string& file, const std::s
 
 // ---- Encodings --------------------------------------------------------------
 
-// From a byte-order mark, the NUL bytes of UTF-16 and UTF-32 text, or which
-// of ASCII, UTF-8 and GBK (in that order) decodes every byte.
-TextEncoding DetectEncoding(const std::string& bytes);
-const char* EncodingName(TextEncoding encoding);  // "UTF-16LE", "GBK", "unknown"
+// DetectEncoding and EncodingName: designer/shared/TextEncoding.h.
 // An "encoding-utf16"/"encoding-utf32" error (the module finds nothing it can
 // use) or an "encoding-unknown" warning; false for ASCII, UTF-8 and GBK.
 bool EncodingFinding(const std::string& file, TextEncoding encoding, DataFinding& finding);

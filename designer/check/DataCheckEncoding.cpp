@@ -1,64 +1,14 @@
-// Which encoding a data file is saved in, and the file's bytes in messages:
+// A data file's encoding as a finding, and the file's bytes in messages:
 // decoded for a terminal, kept as \xNN for tools. Decoding goes through the
-// platform's code-page layer (Utility/TextConvert.h).
+// platform's code-page layer (platform/CodePage.h).
 #include <algorithm>
-#include <array>
 #include <string>
 
-#include "Utility/TextConvert.h"
 #include "designer/check/DataCheck.h"
 #include "platform/CodePage.h"
 
 namespace refhost {
 namespace {
-
-constexpr uint32_t kGbkCodePage = 936;
-// Enough of a file to tell UTF-16 and UTF-32 by where their NUL bytes fall.
-constexpr size_t kSniffBytes = 4096;
-
-bool StartsWith(const std::string& bytes, const char* prefix, size_t length) {
-    return bytes.size() >= length && bytes.compare(0, length, prefix, length) == 0;
-}
-
-size_t Count(const std::u16string& text, char16_t unit) {
-    return static_cast<size_t>(std::count(text.begin(), text.end(), unit));
-}
-
-size_t CountText(const std::string& bytes, const std::string& what) {
-    size_t count = 0;
-    for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
-        ++count;
-    return count;
-}
-
-// Every byte decodes: the layer puts the page's replacement character for
-// each malformed sequence (U+FFFD in UTF-8, '?' in GBK), so there are no
-// more of them than the text itself holds.
-bool Decodes(const std::string& bytes, uint32_t codePage) {
-    const std::u16string wide = StringToWideStr(bytes, codePage);
-    if (codePage == platform::kUtf8CodePage)
-        return Count(wide, u'\uFFFD') == CountText(bytes, "\xEF\xBF\xBD");
-    return Count(wide, u'?') == CountText(bytes, "?");
-}
-
-// Text of mostly ASCII characters in UTF-16 or UTF-32 has NUL bytes at fixed
-// places of each unit: at 1 of 2 (UTF-16LE), 0 of 2 (BE), 1..3 of 4
-// (UTF-32LE), 0..2 of 4 (BE). Most units of the file must agree.
-TextEncoding WideByNulPattern(const std::string& bytes) {
-    const size_t size = std::min(bytes.size(), kSniffBytes) / 4 * 4;
-    if (size == 0) return TextEncoding::Unknown;
-    std::array<size_t, 4> nulAt{};
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] == 0) ++nulAt[i % 4];
-    const size_t units = size / 4;
-    auto most = [units](size_t count) { return count * 10 >= units * 9; };
-    auto few = [units](size_t count) { return count * 10 <= units; };
-    if (most(nulAt[1]) && most(nulAt[2]) && most(nulAt[3]) && few(nulAt[0])) return TextEncoding::Utf32Le;
-    if (most(nulAt[0]) && most(nulAt[1]) && most(nulAt[2]) && few(nulAt[3])) return TextEncoding::Utf32Be;
-    if (most(nulAt[1]) && most(nulAt[3]) && few(nulAt[0]) && few(nulAt[2])) return TextEncoding::Utf16Le;
-    if (most(nulAt[0]) && most(nulAt[2]) && few(nulAt[1]) && few(nulAt[3])) return TextEncoding::Utf16Be;
-    return TextEncoding::Unknown;
-}
 
 bool IsPrintable(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -70,53 +20,11 @@ void AppendHexByte(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-TextEncoding DetectEncoding(const std::string& bytes) {
-    if (StartsWith(bytes, "\xFF\xFE\0\0", 4)) return TextEncoding::Utf32Le;
-    if (StartsWith(bytes, "\0\0\xFE\xFF", 4)) return TextEncoding::Utf32Be;
-    if (StartsWith(bytes, "\xFF\xFE", 2)) return TextEncoding::Utf16Le;
-    if (StartsWith(bytes, "\xFE\xFF", 2)) return TextEncoding::Utf16Be;
-    if (bytes.find('\0') != std::string::npos) return WideByNulPattern(bytes);
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
-        return TextEncoding::Ascii;
-    if (Decodes(bytes, platform::kUtf8CodePage)) return TextEncoding::Utf8;
-    if (Decodes(bytes, kGbkCodePage)) return TextEncoding::Gbk;
-    return TextEncoding::Unknown;
-}
-
-const char* EncodingName(TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Ascii: return "ASCII";
-    case TextEncoding::Utf8: return "UTF-8";
-    case TextEncoding::Gbk: return "GBK";
-    case TextEncoding::Utf16Le: return "UTF-16LE";
-    case TextEncoding::Utf16Be: return "UTF-16BE";
-    case TextEncoding::Utf32Le: return "UTF-32LE";
-    case TextEncoding::Utf32Be: return "UTF-32BE";
-    case TextEncoding::Unknown: break;
-    }
-    return "unknown";
-}
-
 bool EncodingFinding(const std::string& file, TextEncoding encoding, DataFinding& finding) {
-    const bool utf16 = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
-    const bool utf32 = encoding == TextEncoding::Utf32Le || encoding == TextEncoding::Utf32Be;
-    if (utf16 || utf32) {
-        finding = DataFinding(
-            file, 0, utf16 ? "encoding-utf16" : "encoding-utf32",
-            std::string("the file is saved as ") + EncodingName(encoding) +
-                (utf16 ? " (what some editors call \"Unicode\"), two" : ", four") +
-                " bytes per character: the module reads single bytes and finds no line it can "
-                "use; save it as \"UTF-8 without BOM\" or plain ASCII");
-        return true;
-    }
-    if (encoding == TextEncoding::Unknown) {
-        finding = DataFinding(
-            file, 0, "encoding-unknown",
-            "the file is neither UTF-8 nor GBK (or holds NUL bytes): its texts cannot be shown "
-            "and are printed as \\xNN; save it as \"UTF-8 without BOM\" or plain ASCII");
-        return true;
-    }
-    return false;
+    std::string code, message;
+    if (!EncodingProblem(encoding, code, message)) return false;
+    finding = DataFinding(file, 0, code, message);
+    return true;
 }
 
 // Runs of printable bytes are appended whole: a check of millions of lines
@@ -138,10 +46,10 @@ std::string EscapeBytes(const std::string& text) {
 std::string DecodeForTerminal(const std::string& text, TextEncoding encoding) {
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
     if (ascii) return EscapeBytes(text);
-    if (encoding == TextEncoding::Utf8 && Decodes(text, platform::kUtf8CodePage))
+    if (encoding == TextEncoding::Utf8 && DecodesWhole(text, platform::kUtf8CodePage))
         return text;
-    if (encoding == TextEncoding::Gbk && Decodes(text, kGbkCodePage))
-        return WideStrToUtf8(StringToWideStr(text, kGbkCodePage));
+    if (encoding == TextEncoding::Gbk && DecodesWhole(text, platform::kGbkCodePage))
+        return platform::NarrowToUtf8String(platform::kGbkCodePage, text.data(), text.size());
     return EscapeBytes(text);
 }
 

@@ -2,6 +2,7 @@
 // LevelCurveData.cpp, the chart in LevelCurveSvg.cpp.
 #include "designer/curve/CurveCommand.h"
 
+#include "designer/shared/QuotedText.h"
 #include "designer/shared/TableText.h"
 
 
@@ -49,10 +50,10 @@ std::string Row(const std::string& level, const std::string& cost, const std::st
 
 }  // namespace
 
-std::string FormatCurveTable(const LevelCurve& curve) {
-    std::string text = "level curve: MaxLevel " + std::to_string(curve.maxLevel) + "\n";
-    for (const std::string& note : curve.notes) text += "note: the module said: " + note + "\n";
-    text += Row("level", "experience", "total from level 1", "");
+void WriteCurveTable(const LevelCurve& curve, ReportOut& out) {
+    out << "level curve: MaxLevel " + std::to_string(curve.maxLevel) + "\n";
+    for (const std::string& note : curve.notes) out << "note: the module said: " + ShownText(note) + "\n";
+    out << Row("level", "experience", "total from level 1", "");
     const std::vector<CurveLevel>& levels = curve.levels;
     for (size_t i = 0; i < levels.size(); ++i) {
         const CurveLevel& entry = levels[i];
@@ -70,13 +71,16 @@ std::string FormatCurveTable(const LevelCurve& curve) {
         }
         const std::string cost = entry.level == 1 ? "-" : std::to_string(entry.cost);
         const std::string total = entry.reachable ? std::to_string(entry.total) : "-";
-        text += Row(label, cost, total, note);
+        out << Row(label, cost, total, note);
     }
     if (curve.unlistedFrom > 0) {
-        text += Row(LevelRange(curve.unlistedFrom, curve.maxLevel), "0", "-", "no entry");
+        out << Row(LevelRange(curve.unlistedFrom, curve.maxLevel), "0", "-", "no entry");
     }
-    if (curve.levels.empty()) text += "(no levels: MaxLevel is below 1)\n";
-    return text;
+    if (curve.levels.empty()) out << "(no levels: MaxLevel is below 1)\n";
+}
+
+std::string FormatCurveTable(const LevelCurve& curve) {
+    return Gathered([&](ReportOut& out) { WriteCurveTable(curve, out); });
 }
 
 ExitStatus RunLevelCurve(const CurveOptions& options, FILE* out, FILE* err) {
@@ -89,10 +93,13 @@ ExitStatus RunLevelCurve(const CurveOptions& options, FILE* out, FILE* err) {
     }
     chart::ChartFile chart;
     if (!chart.Open(options.svg)) return CannotWrite(options.svg, err);
-    const std::string text = options.format == CurveFormat::Csv    ? FormatCurveCsv(curve)
-                             : options.format == CurveFormat::Json ? FormatCurveJson(curve)
-                                                                   : FormatCurveTable(curve);
-    std::fputs(text.c_str(), out);
+    ReportOut report(out);
+    if (options.format == CurveFormat::Csv)
+        WriteCurveCsv(curve, report);
+    else if (options.format == CurveFormat::Json)
+        WriteCurveJson(curve, report);
+    else
+        WriteCurveTable(curve, report);
     if (!chart.IsOpen()) return kExitOk;
     const auto scale = options.log ? chart::AxisScale::Log : chart::AxisScale::Linear;
     if (!chart.WriteAndClose(RenderCurveSvg(curve, scale))) return CannotWrite(options.svg, err);

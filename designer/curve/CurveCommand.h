@@ -10,19 +10,24 @@
 #include "designer/chart/Chart.h"
 #include "designer/shared/Command.h"
 #include "designer/shared/LevelCurve.h"
+#include "designer/shared/TableText.h"
 
 namespace refhost {
 
 // One row per level (stops of cost 0 in a row share one row), with the
-// notes first.
+// notes first. Each form is written as it is made (Write*) or gathered
+// in a string (Format*).
+void WriteCurveTable(const LevelCurve& curve, ReportOut& out);
 std::string FormatCurveTable(const LevelCurve& curve);
 
 // Every level 1..maxLevel (the tail included) as CSV with a header line:
 // level, experience (empty for level 1), total from level 1 (empty when
 // unreachable), status ("reachable", "stop" or "unreachable").
+void WriteCurveCsv(const LevelCurve& curve, ReportOut& out);
 std::string FormatCurveCsv(const LevelCurve& curve);
 // One JSON document: max_level, notes, and the rows of the CSV as objects
 // (null for the empty cells).
+void WriteCurveJson(const LevelCurve& curve, ReportOut& out);
 std::string FormatCurveJson(const LevelCurve& curve);
 
 // The chart (see Chart.h): the cost per level and the total from level 1 as

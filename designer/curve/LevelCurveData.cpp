@@ -2,6 +2,8 @@
 #include <string>
 
 #include "designer/curve/CurveCommand.h"
+#include "designer/shared/QuotedText.h"
+#include "designer/shared/TableText.h"
 #include "refhost/lib/Json.h"
 
 namespace refhost {
@@ -26,35 +28,38 @@ void ForEachLevel(const LevelCurve& curve, Visit visit) {
 
 }  // namespace
 
-std::string FormatCurveCsv(const LevelCurve& curve) {
-    std::string csv = "level,experience,total_from_level_1,status\n";
-    ForEachLevel(curve, [&csv](const CurveLevel& entry) {
-        csv += std::to_string(entry.level) + ",";
-        if (entry.level >= 2) csv += std::to_string(entry.cost);
-        csv += ",";
-        if (entry.reachable) csv += std::to_string(entry.total);
-        csv += std::string(",") + Status(entry) + "\n";
+void WriteCurveCsv(const LevelCurve& curve, ReportOut& out) {
+    out << "level,experience,total_from_level_1,status\n";
+    ForEachLevel(curve, [&out](const CurveLevel& entry) {
+        out << std::to_string(entry.level) + "," + (entry.level >= 2 ? std::to_string(entry.cost) : "") + "," +
+                   (entry.reachable ? std::to_string(entry.total) : "") + "," + Status(entry) + "\n";
     });
-    return csv;
+}
+
+void WriteCurveJson(const LevelCurve& curve, ReportOut& out) {
+    std::string head = "{\"max_level\":" + std::to_string(curve.maxLevel) + ",\"notes\":[";
+    for (size_t i = 0; i < curve.notes.size(); ++i) {
+        if (i > 0) head += ",";
+        AppendJsonString(head, DesignerUtf8(curve.notes[i]));
+    }
+    out << head + "],\"levels\":[";
+    bool first = true;
+    ForEachLevel(curve, [&](const CurveLevel& entry) {
+        out << std::string(first ? "\n  " : ",\n  ") + "{\"level\":" + std::to_string(entry.level) +
+                   ",\"experience\":" + (entry.level >= 2 ? std::to_string(entry.cost) : "null") +
+                   ",\"total\":" + (entry.reachable ? std::to_string(entry.total) : "null") +
+                   ",\"status\":\"" + Status(entry) + "\"}";
+        first = false;
+    });
+    out << (first ? "]}\n" : "\n]}\n");
+}
+
+std::string FormatCurveCsv(const LevelCurve& curve) {
+    return Gathered([&](ReportOut& out) { WriteCurveCsv(curve, out); });
 }
 
 std::string FormatCurveJson(const LevelCurve& curve) {
-    std::string json = "{\"max_level\":" + std::to_string(curve.maxLevel) + ",\"notes\":[";
-    for (size_t i = 0; i < curve.notes.size(); ++i) {
-        if (i > 0) json += ",";
-        AppendJsonString(json, curve.notes[i]);
-    }
-    json += "],\"levels\":[";
-    bool first = true;
-    ForEachLevel(curve, [&](const CurveLevel& entry) {
-        json += first ? "\n  " : ",\n  ";
-        first = false;
-        json += "{\"level\":" + std::to_string(entry.level) + ",\"experience\":" +
-                (entry.level >= 2 ? std::to_string(entry.cost) : "null") +
-                ",\"total\":" + (entry.reachable ? std::to_string(entry.total) : "null") +
-                ",\"status\":\"" + Status(entry) + "\"}";
-    });
-    return json + (first ? "]}\n" : "\n]}\n");
+    return Gathered([&](ReportOut& out) { WriteCurveJson(curve, out); });
 }
 
 }  // namespace refhost

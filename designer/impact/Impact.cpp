@@ -2,9 +2,12 @@
 #include "designer/impact/Impact.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "designer/shared/QuotedText.h"
 #include "designer/shared/StartModule.h"
 #include "designer/shared/TableText.h"
+#include "platform/Files.h"
 #include "refhost/lib/Counted.h"
 
 namespace refhost {
@@ -60,18 +63,16 @@ std::string RowCells(const ImpactLevel& row, bool withPace, int32_t newMax) {
 
 // One row per level; a run of levels whose rows read alike (most often
 // "unreachable in both" against a huge MaxLevel) as one row "7..9".
-std::string Rows(const LevelImpact& impact) {
-    std::string text;
+void WriteRows(const LevelImpact& impact, ReportOut& out) {
     const auto& levels = impact.levels;
     for (size_t i = 0; i < levels.size(); ++i) {
         const std::string cells = RowCells(levels[i], impact.withPace, impact.newMaxLevel);
         const size_t last = RunEnd(i, levels.size(), [&](size_t k) {
             return RowCells(levels[k], impact.withPace, impact.newMaxLevel) == cells;
         });
-        text += RightAligned(LevelRange(levels[i].level, levels[last].level), 7) + cells;
+        out << RightAligned(LevelRange(levels[i].level, levels[last].level), 7) + cells;
         i = last;
     }
-    return text;
 }
 
 std::string Header(bool withPace) {
@@ -83,52 +84,107 @@ std::string Header(bool withPace) {
     return text + "\n";
 }
 
+// The players of the file run on the new folder as they are read: the
+// counts kept, the line of each affected player written to `lines` (a
+// temporary file, copied to the report after the counts), each line
+// skipped told on standard error at once.
+struct PlayersRun {
+    std::string path;
+    const CommandOutput* output = nullptr;
+    PlayerCounts counts;
+    int32_t maxLevel = 0;
+    size_t skipped = 0;
+    FILE* lines = nullptr;
+};
+
+bool RunPlayers(Host& host, PlayersRun& run, std::string& error) {
+    PlayerRunner runner(host);
+    run.maxLevel = runner.MaxLevel();
+    const PlayersSink sink{[&](const DumpedPlayer& dumped) {
+                               PlayerOutcome outcome;
+                               if (!runner.Run(dumped, outcome, error)) return false;
+                               run.counts.Add(outcome);
+                               std::fputs(PlayerLine(outcome, run.maxLevel).c_str(), run.lines);
+                               return true;
+                           },
+                           [&](const std::string& line) {
+                               ++run.skipped;
+                               run.output->Fail(line);
+                           }};
+    return StreamPlayersFile(run.path, sink, error);
+}
+
 // Everything `impact` reads and runs.
 struct ImpactInputs {
     PacePlan plan;
-    PlayersFile players;
     LevelCurve before, after;
     PaceResult oldPace, newPace;
-    PlayersImpact onPlayers;
 };
 
 // Reads the files and runs the module on both folders: -1 when all went
 // well, else the exit status with `error` set.
-int Gather(const CommandArgs& args, ImpactInputs& in, std::string& error) {
+int Gather(const CommandArgs& args, ImpactInputs& in, PlayersRun* players, std::string& error) {
     const std::string module = args.Module();
-    const std::string pace = args.Value("--pace"), players = args.Value("--players");
+    const std::string pace = args.Value("--pace");
     if (!pace.empty() && !LoadPaceFile(pace, in.plan, error)) return kExitUsage;
-    if (!players.empty() && !ReadPlayersFile(players, in.players, error)) return kExitUsage;
+    if (players != nullptr && !platform::IsReadableFile(players->path.c_str())) {
+        error = "cannot read the players file " + players->path;
+        return kExitUsage;
+    }
     const PacePlan* plan = pace.empty() ? nullptr : &in.plan;
-    const int status = RunOnFolder(module, args.plain[0], plan, nullptr, in.before, in.oldPace,
-                                   in.onPlayers, error);
+    const int status = RunOnFolder(module, args.plain[0], plan, {}, in.before, in.oldPace, error);
     if (status >= 0) return status;
-    return RunOnFolder(module, args.plain[1], plan, players.empty() ? nullptr : &in.players.players,
-                       in.after, in.newPace, in.onPlayers, error);
+    RunPlayersOnHost onPlayers;
+    if (players != nullptr)
+        onPlayers = [players](Host& host, std::string& failure) { return RunPlayers(host, *players, failure); };
+    return RunOnFolder(module, args.plain[1], plan, onPlayers, in.after, in.newPace, error);
 }
+
+// Copies the players' lines after the counts.
+bool CopyLines(FILE* lines, FILE* out) {
+    std::rewind(lines);
+    char block[1 << 15];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, lines)) > 0;)
+        if (std::fwrite(block, 1, got, out) != got) return false;
+    return !std::ferror(lines);
+}
+
+struct ClosedFile {
+    void operator()(FILE* file) const {
+        if (file != nullptr) std::fclose(file);
+    }
+};
 
 ExitStatus RunImpactArgs(const CommandArgs& args, const CommandOutput& output) {
     if (args.plain.size() != 2) return output.UsageError("give the old and the new resource folder");
     ImpactInputs in;
+    PlayersRun players;
+    players.path = args.Value("--players");
+    players.output = &output;
+    const std::unique_ptr<FILE, ClosedFile> lines(players.path.empty() ? nullptr : std::tmpfile());
+    players.lines = lines.get();
+    if (!players.path.empty() && lines == nullptr) return output.Fail("cannot make a temporary file for the players");
     std::string error;
-    const int status = Gather(args, in, error);
+    const int status = Gather(args, in, players.path.empty() ? nullptr : &players, error);
     if (status >= 0) return output.Fail(error, static_cast<ExitStatus>(status));
     const bool withPace = !args.Value("--pace").empty();
     const LevelImpact impact = CompareCurves(in.before, in.after, withPace ? &in.oldPace : nullptr,
                                              withPace ? &in.newPace : nullptr);
-    std::string text = "impact of " + args.plain[1] + " on " + args.plain[0] + "\n" +
-                       FormatImpact(impact) + FormatImpactSummary(impact, in.before, in.after);
-    if (!args.Value("--players").empty()) text += FormatPlayersImpact(in.onPlayers, in.players);
-    std::fputs(text.c_str(), output.out);
-    for (const std::string& line : in.players.badLines) output.Fail(line);
-    return in.players.badLines.empty() ? kExitOk : kExitFailure;
+    std::fputs(("impact of " + ShownText(args.plain[1]) + " on " + ShownText(args.plain[0]) + "\n").c_str(),
+               output.out);
+    ReportOut report(output.out);
+    WriteImpact(impact, report);
+    std::fputs(FormatImpactSummary(impact, in.before, in.after).c_str(), output.out);
+    if (players.path.empty()) return kExitOk;
+    std::fputs(PlayerCountsText(players.counts, players.maxLevel, players.skipped).c_str(), output.out);
+    if (!CopyLines(players.lines, output.out)) return output.Fail("cannot write the players' lines");
+    return players.skipped == 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace
 
 int RunOnFolder(const std::string& module, const std::string& folder, const PacePlan* plan,
-                const std::vector<DumpedPlayer>* players, LevelCurve& curve, PaceResult& pace,
-                PlayersImpact& onPlayers, std::string& error) {
+                const RunPlayersOnHost& players, LevelCurve& curve, PaceResult& pace, std::string& error) {
     const StartedModule started = StartModuleOn(module, folder);
     if (!started.Started()) {
         error = started.error;
@@ -136,7 +192,7 @@ int RunOnFolder(const std::string& module, const std::string& folder, const Pace
     }
     curve = ReadLevelCurve(*started.host->LevelSystem());
     curve.notes = started.notes;
-    if (players != nullptr && !RunPlayersOn(*started.host, *players, onPlayers, error)) return kExitFailure;
+    if (players && !players(*started.host, error)) return kExitFailure;
     if (plan == nullptr) return -1;
     error = PaceRangeGap(*plan, curve.maxLevel);
     if (!error.empty()) return kExitUsage;
@@ -144,39 +200,52 @@ int RunOnFolder(const std::string& module, const std::string& folder, const Pace
     return PlayPace(*started.host, *plan, pace, error) ? -1 : kExitFailure;
 }
 
-std::string FormatImpact(const LevelImpact& impact) {
-    std::string text;
-    for (const std::string& note : impact.oldNotes) text += "note: on the old folder the module said: " + note + "\n";
-    for (const std::string& note : impact.newNotes) text += "note: on the new folder the module said: " + note + "\n";
-    text += Header(impact.withPace);
-    text += Rows(impact);
+void WriteImpact(const LevelImpact& impact, ReportOut& out) {
+    for (const std::string& note : impact.oldNotes) out << "note: on the old folder the module said: " + ShownText(note) + "\n";
+    for (const std::string& note : impact.newNotes) out << "note: on the new folder the module said: " + ShownText(note) + "\n";
+    out << Header(impact.withPace);
+    WriteRows(impact, out);
     if (impact.unlistedFrom > 0) {
-        text += RightAligned(LevelRange(impact.unlistedFrom, std::max(impact.oldMaxLevel, impact.newMaxLevel)), 7) +
-                "   no entry in either curve: unreachable in both\n";
+        out << RightAligned(LevelRange(impact.unlistedFrom, std::max(impact.oldMaxLevel, impact.newMaxLevel)), 7) +
+                   "   no entry in either curve: unreachable in both\n";
     }
-    return text;
 }
 
-std::string FormatPlayersImpact(const PlayersImpact& players, const PlayersFile& file) {
-    const PlayerCounts n = CountOutcomes(players);
+std::string FormatImpact(const LevelImpact& impact) {
+    return Gathered([&](ReportOut& out) { WriteImpact(impact, out); });
+}
+
+std::string PlayerCountsText(const PlayerCounts& counts, int32_t maxLevel, size_t skipped) {
     const auto count = [](size_t n, const char* one, const char* many) {
         return "\n  " + std::to_string(n) + " " + OneOrMany(static_cast<int64_t>(n), one, many);
     };
-    std::string text = "players: " + std::to_string(players.outcomes.size()) + " read";
-    if (!file.badLines.empty()) text += ", " + Counted(static_cast<int64_t>(file.badLines.size()), "line") + " skipped";
-    text += count(n.rises, "rises", "rise") + " at their next grant" +
-            count(n.jumps, "of them has", "of them have") + " experience for more than one level" +
-            count(n.above, "is", "are") + " above the new MaxLevel " + std::to_string(players.maxLevel) +
-            count(n.discarded, "at the top loses", "at the top lose") + " their experience at the next grant" +
-            count(n.stopped, "stays", "stay") + " where the new curve stops them\n";
+    std::string text = "players: " + std::to_string(counts.read) + " read";
+    if (skipped > 0) text += ", " + Counted(static_cast<int64_t>(skipped), "line") + " skipped";
+    return text + count(counts.rises, "rises", "rise") + " at their next grant" +
+           count(counts.jumps, "of them has", "of them have") + " experience for more than one level" +
+           count(counts.above, "is", "are") + " above the new MaxLevel " + std::to_string(maxLevel) +
+           count(counts.discarded, "at the top loses", "at the top lose") + " their experience at the next grant" +
+           count(counts.stopped, "stays", "stay") + " where the new curve stops them" +
+           count(counts.unaffected, "is", "are") + " unaffected\n";
+}
+
+std::string PlayerLine(const PlayerOutcome& o, int32_t maxLevel) {
+    if (o.fate == PlayerFate::Unaffected && !o.aboveMax) return "";
+    // A player without an id is named by its line alone.
+    const std::string line = std::to_string(o.player.line);
+    return (o.player.id.empty() ? "player on line " + line
+                                : "player " + ShownText(o.player.id) + " (line " + line + ")") +
+           ": " + o.Text(maxLevel) + "\n";
+}
+
+std::string FormatPlayersImpact(const PlayersImpact& players, const PlayersFile& file) {
+    PlayerCounts counts;
+    std::string lines;
     for (const PlayerOutcome& o : players.outcomes) {
-        if (o.fate == PlayerFate::Unaffected && !o.aboveMax) continue;
-        // A player without an id is named by its line alone.
-        const std::string line = std::to_string(o.player.line);
-        text += (o.player.id.empty() ? "player on line " + line : "player " + o.player.id + " (line " + line + ")") +
-                ": " + o.Text(players.maxLevel) + "\n";
+        counts.Add(o);
+        lines += PlayerLine(o, players.maxLevel);
     }
-    return text;
+    return PlayerCountsText(counts, players.maxLevel, file.badLines.size()) + lines;
 }
 
 Command ImpactCommand() {

@@ -59,31 +59,51 @@ std::string PlayerOutcome::Text(int32_t maxLevel) const {
     return text + "no change beyond the grant";
 }
 
+void PlayerCounts::Add(const PlayerOutcome& outcome) {
+    ++read;
+    if (outcome.aboveMax) {
+        ++above;
+        return;
+    }
+    switch (outcome.fate) {
+    case PlayerFate::Rises:
+        ++rises;
+        jumps += outcome.Jumps();
+        break;
+    case PlayerFate::Discarded: ++discarded; break;
+    case PlayerFate::Stopped: ++stopped; break;
+    case PlayerFate::Unaffected: ++unaffected; break;
+    }
+}
+
 PlayerCounts CountOutcomes(const PlayersImpact& impact) {
     PlayerCounts counts;
-    for (const PlayerOutcome& o : impact.outcomes) {
-        counts.rises += o.fate == PlayerFate::Rises;
-        counts.jumps += o.Jumps();
-        counts.above += o.aboveMax;
-        counts.discarded += o.fate == PlayerFate::Discarded && !o.aboveMax;
-        counts.stopped += o.fate == PlayerFate::Stopped;
-        counts.unaffected += o.fate == PlayerFate::Unaffected && !o.aboveMax;
-    }
+    for (const PlayerOutcome& outcome : impact.outcomes) counts.Add(outcome);
     return counts;
+}
+
+PlayerRunner::PlayerRunner(Host& host) : host_(host) {
+    host.kernel().GetTranscript().SetEnabled(false);
+    host.siblings().sysInfo.SetRecording(false);
+    maxLevel_ = host.LevelSystem()->GetMaxLevel();
+}
+
+bool PlayerRunner::Run(const DumpedPlayer& dumped, PlayerOutcome& outcome, std::string& error) {
+    if (!RunOne(host_, dumped, outcome, error)) return false;
+    outcome.aboveMax = dumped.level > maxLevel_;
+    outcome.fate = FateOf(outcome, maxLevel_);
+    return true;
 }
 
 bool RunPlayersOn(Host& host, const std::vector<DumpedPlayer>& players, PlayersImpact& impact,
                   std::string& error) {
     impact = PlayersImpact{};
-    host.kernel().GetTranscript().SetEnabled(false);
-    host.siblings().sysInfo.SetRecording(false);
-    impact.maxLevel = host.LevelSystem()->GetMaxLevel();
+    PlayerRunner runner(host);
+    impact.maxLevel = runner.MaxLevel();
     impact.outcomes.reserve(players.size());
     for (const DumpedPlayer& dumped : players) {
         PlayerOutcome outcome;
-        if (!RunOne(host, dumped, outcome, error)) return false;
-        outcome.aboveMax = dumped.level > impact.maxLevel;
-        outcome.fate = FateOf(outcome, impact.maxLevel);
+        if (!runner.Run(dumped, outcome, error)) return false;
         impact.outcomes.push_back(outcome);
     }
     return true;

@@ -41,16 +41,41 @@ struct PlayerOutcome {
     std::string Text(int32_t maxLevel) const;
 };
 
+// What the summary of a players run needs: one count per kind of player,
+// each player in exactly one, so the counts add up to the players read.
+struct PlayerCounts {
+    size_t read = 0;
+    size_t rises = 0;
+    size_t jumps = 0;  // of those who rise
+    size_t above = 0;  // above the new MaxLevel, whatever the grant did
+    size_t discarded = 0;
+    size_t stopped = 0;
+    size_t unaffected = 0;
+
+    void Add(const PlayerOutcome& outcome);
+};
+
 struct PlayersImpact {
     int32_t maxLevel = 0;  // the new MaxLevel, as the module answers it
     std::vector<PlayerOutcome> outcomes;  // one per player, in file order
 };
 
-// How many players meet each fate; those above the new MaxLevel are
-// counted as such, not as losing their experience at the top.
-struct PlayerCounts {
-    size_t rises = 0, jumps = 0, above = 0, discarded = 0, stopped = 0, unaffected = 0;
+// A host made ready for players to be run on it, one at a time: its
+// transcript and message recording off, the new MaxLevel read.
+class PlayerRunner {
+public:
+    explicit PlayerRunner(Host& host);
+    int32_t MaxLevel() const { return maxLevel_; }
+    // Runs `dumped` through the module; false with `error` set when the
+    // player cannot be made.
+    bool Run(const DumpedPlayer& dumped, PlayerOutcome& outcome, std::string& error);
+
+private:
+    Host& host_;
+    int32_t maxLevel_;
 };
+
+// The counts of a run whose outcomes were all kept (the report draws them).
 PlayerCounts CountOutcomes(const PlayersImpact& impact);
 
 // Runs every player through the module of `host`, started on the new

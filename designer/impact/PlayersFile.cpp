@@ -1,260 +1,232 @@
-// Reading a players file: a small JSON reader for one object per line.
+// Reading a players file: lines cut from a bounded buffer, each parsed by
+// simdjson into a document that one parser reuses.
 #include "designer/impact/PlayersFile.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
+
+#include <simdjson.h>
+
+#include "designer/shared/QuotedText.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
 
 namespace refhost {
 namespace {
 
-// Nesting deeper than this in an ignored value is refused, so a hostile
-// line cannot exhaust the stack.
-constexpr int kMaxDepth = 64;
+// The object, and 64 levels of containers inside its values: deeper is
+// refused, so a hostile line cannot make the parser's stack grow without end.
+constexpr size_t kMaxDepth = 66;
+constexpr size_t kMaxLineBytes = size_t{1} << 20;
+constexpr size_t kReadBytes = size_t{1} << 16;
+constexpr size_t kFirstCapacity = 4096;
 
-struct Scalar {
-    enum Kind { String, Number, Other } kind = Other;
-    std::string text;  // the decoded string, or the number as written
-};
+bool Fail(const std::string& why, std::string& error) {
+    error = why;
+    return false;
+}
 
-class JsonLineReader {
-public:
-    explicit JsonLineReader(const std::string& text) : p_(text.data()), end_(p_ + text.size()) {}
-
-    // Calls field(key, value) for each member of the one object on the line.
-    template <typename Field>
-    bool Object(Field&& field, std::string& error) {
-        Blank();
-        if (!Take('{')) return Fail("the line is not a JSON object", error);
-        Blank();
-        if (!Take('}')) {
-            do {
-                std::string key;
-                Scalar value;
-                Blank();
-                if (!String(key)) return Fail("a key in quotes is expected", error);
-                Blank();
-                if (!Take(':')) return Fail("':' is expected after \"" + key + "\"", error);
-                Blank();
-                if (!Value(value, 0)) return Fail("the value of \"" + key + "\" is not JSON", error);
-                if (!field(key, value, error)) return false;
-                Blank();
-            } while (Take(','));
-            if (!Take('}')) return Fail("',' or '}' is expected", error);
-        }
-        Blank();
-        return p_ == end_ || Fail("text follows the object", error);
-    }
-
-private:
-    static bool Fail(const std::string& why, std::string& error) {
-        error = why;
-        return false;
-    }
-    void Blank() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n')) ++p_;
-    }
-    bool Take(char c) {
-        if (p_ < end_ && *p_ == c) {
-            ++p_;
-            return true;
-        }
-        return false;
-    }
-    bool Word(const char* word) {
-        const char* q = p_;
-        for (; *word != 0; ++word, ++q)
-            if (q >= end_ || *q != *word) return false;
-        p_ = q;
-        return true;
-    }
-    static int HexDigit(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-    bool Hex4(unsigned& unit) {
-        unit = 0;
-        for (int i = 0; i < 4; ++i, ++p_) {
-            const int digit = p_ < end_ ? HexDigit(*p_) : -1;
-            if (digit < 0) return false;
-            unit = unit * 16 + static_cast<unsigned>(digit);
-        }
-        return true;
-    }
-    static void AppendUtf8(std::string& out, unsigned code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    bool Escape(std::string& out) {
-        const char* simple = "\"\"\\\\//b\bf\fn\nr\rt\t";
-        for (const char* s = simple; *s != 0; s += 2) {
-            if (Take(s[0])) {
-                out += s[1];
-                return true;
-            }
-        }
-        unsigned unit = 0;
-        if (!Take('u') || !Hex4(unit)) return false;
-        if (unit >= 0xD800 && unit < 0xDC00) {  // a pair of UTF-16 units
-            unsigned low = 0;
-            if (!Word("\\u") || !Hex4(low) || low < 0xDC00 || low >= 0xE000) return false;
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        } else if (unit >= 0xDC00 && unit < 0xE000) {
-            return false;
-        }
-        AppendUtf8(out, unit);
-        return true;
-    }
-    bool String(std::string& out) {
-        if (!Take('"')) return false;
-        while (p_ < end_ && *p_ != '"') {
-            const unsigned char c = static_cast<unsigned char>(*p_++);
-            if (c < 0x20) return false;
-            if (c != '\\') {
-                out += static_cast<char>(c);
-            } else if (!Escape(out)) {
-                return false;
-            }
-        }
-        return Take('"');
-    }
-    bool Digits() {
-        const char* start = p_;
-        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-        return p_ > start;
-    }
-    bool Number(std::string& out) {
-        const char* start = p_;
-        Take('-');
-        if (!Take('0') && !Digits()) return false;
-        if (Take('.') && !Digits()) return false;
-        if (Take('e') || Take('E')) {
-            if (!Take('+')) Take('-');
-            if (!Digits()) return false;
-        }
-        out.assign(start, p_);
-        return true;
-    }
-    bool Value(Scalar& value, int depth) {
-        if (p_ >= end_ || depth > kMaxDepth) return false;
-        if (*p_ == '"') {
-            value.kind = Scalar::String;
-            return String(value.text);
-        }
-        if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) {
-            value.kind = Scalar::Number;
-            return Number(value.text);
-        }
-        value.kind = Scalar::Other;
-        if (Word("true") || Word("false") || Word("null")) return true;
-        const char close = *p_ == '{' ? '}' : *p_ == '[' ? ']' : 0;
-        if (close == 0) return false;
-        ++p_;
-        Blank();
-        if (Take(close)) return true;
-        do {
-            Scalar ignored;
-            Blank();
-            if (close == '}') {
-                std::string key;
-                if (!String(key)) return false;
-                Blank();
-                if (!Take(':')) return false;
-                Blank();
-            }
-            if (!Value(ignored, depth + 1)) return false;
-            Blank();
-        } while (Take(','));
-        return Take(close);
-    }
-
-    const char* p_;
-    const char* end_;
-};
-
-// A JSON number that is a whole number in the signed 32-bit range.
-bool Integer32(const Scalar& value, int32_t& out) {
-    if (value.kind != Scalar::Number || value.text.find_first_of(".eE") != std::string::npos)
-        return false;
-    errno = 0;
-    const long long parsed = std::strtoll(value.text.c_str(), nullptr, 10);
-    if (errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+bool Integer32(const simdjson::dom::element& value, int32_t& out) {
+    int64_t parsed = 0;
+    if (!value.is_int64() || value.get_int64().get(parsed) != simdjson::SUCCESS) return false;
+    if (parsed < INT32_MIN || parsed > INT32_MAX) return false;
     out = static_cast<int32_t>(parsed);
     return true;
 }
 
+// A number as an id: integers as written, others in their shortest form.
+bool IdText(const simdjson::dom::element& value, std::string& id) {
+    if (value.is_string()) {
+        id = std::string(value.get_string().value_unsafe());
+    } else if (value.is_int64()) {
+        id = std::to_string(value.get_int64().value_unsafe());
+    } else if (value.is_uint64()) {
+        id = std::to_string(value.get_uint64().value_unsafe());
+    } else if (value.is_double()) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value.get_double().value_unsafe()).ptr;
+        id.assign(text, end);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string ParseError(simdjson::error_code code) {
+    if (code == simdjson::DEPTH_ERROR) return "the line nests deeper than 64 levels";
+    return std::string("the line is not JSON: ") + simdjson::error_message(code);
+}
+
+class PlayerLineParser {
+public:
+    PlayerLineParser() {
+        if (parser_.allocate(kFirstCapacity, kMaxDepth) != simdjson::SUCCESS) allocated_ = false;
+    }
+
+    bool Parse(const char* text, size_t length, DumpedPlayer& player, std::string& error) {
+        if (!allocated_) return Fail("no memory for the JSON parser", error);
+        // A line in another encoding than UTF-8 comes from a GBK tool.
+        if (!platform::IsWellFormedUtf8(text, length)) {
+            const std::string utf8 = DesignerUtf8(std::string_view(text, length));
+            return Fields(utf8.data(), utf8.size(), player, error);
+        }
+        return Fields(text, length, player, error);
+    }
+
+private:
+    bool Fields(const char* text, size_t length, DumpedPlayer& player, std::string& error) {
+        simdjson::dom::element line;
+        if (const auto code = parser_.parse(text, length).get(line)) return Fail(ParseError(code), error);
+        simdjson::dom::object object;
+        if (line.get_object().get(object) != simdjson::SUCCESS) return Fail("the line is not a JSON object", error);
+        bool hasLevel = false, hasExp = false, hasId = false;
+        for (const simdjson::dom::key_value_pair field : object) {
+            if (field.key == "level" || field.key == "exp") {
+                const std::string key(field.key);
+                bool& seen = key == "level" ? hasLevel : hasExp;
+                if (seen) return Fail("\"" + key + "\" is given twice", error);
+                seen = true;
+                if (!Integer32(field.value, key == "level" ? player.level : player.exp))
+                    return Fail("\"" + key + "\" is not a 32-bit integer", error);
+            } else if (field.key == "id") {
+                if (hasId) return Fail("\"id\" is given twice", error);
+                hasId = true;
+                if (!IdText(field.value, player.id)) return Fail("\"id\" is not a string or a number", error);
+            }
+        }
+        if (!hasLevel || !hasExp) return Fail(std::string("\"") + (hasLevel ? "exp" : "level") + "\" is missing", error);
+        return true;
+    }
+
+    simdjson::dom::parser parser_;
+    bool allocated_ = true;
+};
+
+bool IsBlank(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r') return false;
+    return true;
+}
+
+// Cuts the stream into lines; the buffer holds the line at hand and what
+// was read after it, never more than one line plus one read.
+class LineSplitter {
+public:
+    explicit LineSplitter(int fd) : fd_(fd) {}
+
+    // The next line without its '\n' (`tooLong`: cut at the limit, the rest
+    // skipped); false at the end or on a read error (`Failed()`).
+    bool Next(std::string_view& line, bool& tooLong) {
+        tooLong = false;
+        for (;;) {
+            const char* begin = buffer_.data() + start_;
+            const char* newline = static_cast<const char*>(std::memchr(begin, '\n', buffer_.size() - start_));
+            if (newline != nullptr) {
+                line = std::string_view(begin, static_cast<size_t>(newline - begin));
+                start_ += line.size() + 1;
+                return true;
+            }
+            if (buffer_.size() - start_ > kMaxLineBytes) return SkipLongLine(line, tooLong);
+            if (!Fill()) return false;
+            if (ended_) {
+                if (start_ == buffer_.size()) return false;
+                line = std::string_view(buffer_.data() + start_, buffer_.size() - start_);
+                start_ = buffer_.size();
+                return true;
+            }
+        }
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    // Reads more after what is left; `ended_` at the end of the file.
+    bool Fill() {
+        buffer_.erase(0, start_);
+        start_ = 0;
+        const size_t kept = buffer_.size();
+        buffer_.resize(kept + kReadBytes);
+        ssize_t got = 0;
+        do {
+            got = read(fd_, buffer_.data() + kept, kReadBytes);
+        } while (got < 0 && errno == EINTR);
+        buffer_.resize(kept + static_cast<size_t>(got < 0 ? 0 : got));
+        failed_ = got < 0;
+        ended_ = got == 0;
+        return !failed_;
+    }
+    // Drops the rest of a line past the limit, through its '\n'.
+    bool SkipLongLine(std::string_view& line, bool& tooLong) {
+        tooLong = true;
+        line = std::string_view();
+        for (;;) {
+            const char* begin = buffer_.data() + start_;
+            const char* newline = static_cast<const char*>(std::memchr(begin, '\n', buffer_.size() - start_));
+            if (newline != nullptr) {
+                start_ += static_cast<size_t>(newline - begin) + 1;
+                return true;
+            }
+            start_ = buffer_.size();
+            if (!Fill()) return false;
+            if (ended_) return true;
+        }
+    }
+
+    int fd_;
+    std::string buffer_;
+    size_t start_ = 0;
+    bool ended_ = false;
+    bool failed_ = false;
+};
+
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) platform::CloseFile(fd);
+    }
+};
+
 }  // namespace
 
 bool ParsePlayerLine(const std::string& line, DumpedPlayer& player, std::string& error) {
-    bool hasLevel = false, hasExp = false, hasId = false;
-    const auto field = [&](const std::string& key, const Scalar& value, std::string& why) {
-        if (key == "level" || key == "exp") {
-            bool& seen = key == "level" ? hasLevel : hasExp;
-            if (seen) return (why = "\"" + key + "\" is given twice"), false;
-            seen = true;
-            if (!Integer32(value, key == "level" ? player.level : player.exp))
-                return (why = "\"" + key + "\" is not a 32-bit integer"), false;
-        } else if (key == "id") {
-            if (hasId) return (why = "\"id\" is given twice"), false;
-            hasId = true;
-            if (value.kind == Scalar::Other) return (why = "\"id\" is not a string or a number"), false;
-            player.id = value.text;
+    return PlayerLineParser().Parse(line.data(), line.size(), player, error);
+}
+
+bool StreamPlayersFile(const std::string& path, const PlayersSink& sink, std::string& error) {
+    const OpenFile file{platform::OpenRegularFile(path.c_str(), O_RDONLY)};
+    if (file.fd < 0) return Fail("cannot read the players file " + path, error);
+    PlayerLineParser parser;
+    LineSplitter lines(file.fd);
+    std::string_view line;
+    bool tooLong = false;
+    const std::string shownPath = ShownText(path);
+    for (int number = 1; lines.Next(line, tooLong); ++number) {
+        // A byte order mark (Windows tools write one) is no part of the first object.
+        if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+        if (!tooLong && IsBlank(line.data(), line.size())) continue;
+        DumpedPlayer player;
+        std::string why;
+        if (tooLong) why = "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes";
+        if (tooLong || !parser.Parse(line.data(), line.size(), player, why)) {
+            sink.badLine(shownPath + ":" + std::to_string(number) + ": " + why);
+            continue;
         }
-        return true;
-    };
-    if (!JsonLineReader(line).Object(field, error)) return false;
-    if (!hasLevel || !hasExp) {
-        error = std::string("\"") + (hasLevel ? "exp" : "level") + "\" is missing";
-        return false;
+        player.line = number;
+        if (!sink.player(player)) return false;
     }
+    if (lines.Failed()) return Fail("cannot read the players file " + path, error);
     return true;
 }
 
 bool ReadPlayersFile(const std::string& path, PlayersFile& file, std::string& error) {
     file = PlayersFile{};
-    struct stat info;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        error = "cannot read the players file " + path;
-        return false;
-    }
-    int number = 0;
-    for (std::string line; std::getline(stream, line);) {
-        // A byte order mark (Windows tools write one) is no part of the first object.
-        if (++number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        DumpedPlayer player;
-        std::string why;
-        if (!ParsePlayerLine(line, player, why)) {
-            file.badLines.push_back(path + ":" + std::to_string(number) + ": " + why);
-            continue;
-        }
-        player.line = number;
-        file.players.push_back(player);
-    }
-    if (stream.bad()) {
-        error = "cannot read the players file " + path;
-        return false;
-    }
-    return true;
+    const PlayersSink sink{[&](const DumpedPlayer& player) { return file.players.push_back(player), true; },
+                           [&](const std::string& line) { file.badLines.push_back(line); }};
+    return StreamPlayersFile(path, sink, error);
 }
 
 }  // namespace refhost

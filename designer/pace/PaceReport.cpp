@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "designer/shared/QuotedText.h"
 #include "refhost/lib/Counted.h"
 #include "refhost/lib/Json.h"
 
@@ -42,10 +43,13 @@ ExitStatus RunPaceArgs(const CommandArgs& args, const CommandOutput& output) {
     const std::string svgPath = args.Value("--svg");
     chart::ChartFile chart;
     if (!chart.Open(svgPath)) return CannotWrite(svgPath, err);
-    const std::string text = args.Has("--json")  ? FormatPaceJson(result)
-                             : args.Has("--csv") ? FormatPaceCsv(result)
-                                                 : FormatPaceTable(result);
-    std::fputs(text.c_str(), out);
+    ReportOut report(out);
+    if (args.Has("--json"))
+        WritePaceJson(result, report);
+    else if (args.Has("--csv"))
+        WritePaceCsv(result, report);
+    else
+        WritePaceTable(result, report);
     if (!chart.IsOpen()) return kExitOk;
     if (!chart.WriteAndClose(RenderPaceSvg(result))) return CannotWrite(svgPath, err);
     if (!args.Has("--json") && !args.Has("--csv")) std::fprintf(out, "chart written to %s\n", svgPath.c_str());
@@ -66,46 +70,57 @@ const char* PaceEndName(PaceEnd end) {
     return "";
 }
 
-std::string FormatPaceTable(const PaceResult& result) {
-    std::string text = "pace from level " + std::to_string(result.startLevel) + ", MaxLevel " +
-                       std::to_string(result.maxLevel) + "\n";
-    for (const std::string& note : result.notes) text += "note: the module said: " + note + "\n";
-    text += RightAligned("level", 9) + RightAligned("experience", 14) + RightAligned("hours", 12) +
-            RightAligned("total hours", 14) + "\n";
+void WritePaceTable(const PaceResult& result, ReportOut& out) {
+    out << "pace from level " + std::to_string(result.startLevel) + ", MaxLevel " +
+               std::to_string(result.maxLevel) + "\n";
+    for (const std::string& note : result.notes) out << "note: the module said: " + ShownText(note) + "\n";
+    out << RightAligned("level", 9) + RightAligned("experience", 14) + RightAligned("hours", 12) +
+               RightAligned("total hours", 14) + "\n";
     for (const PaceLevel& level : result.levels) {
-        text += RightAligned(std::to_string(level.level), 9) + RightAligned(std::to_string(level.cost), 14) +
-                RightAligned(PaceHours(level.hours), 12) + RightAligned(PaceHours(level.totalHours), 14) + "\n";
+        out << RightAligned(std::to_string(level.level), 9) + RightAligned(std::to_string(level.cost), 14) +
+                   RightAligned(PaceHours(level.hours), 12) + RightAligned(PaceHours(level.totalHours), 14) + "\n";
     }
     // The end at the grant limit gives the count itself.
     const bool counted = result.end == PaceEnd::GrantLimit;
-    return text + result.EndText() + (counted ? "" : " (" + Counted(result.grants, "grant") + ")") + "\n";
+    out << result.EndText() + (counted ? "" : " (" + Counted(result.grants, "grant") + ")") + "\n";
+}
+
+void WritePaceCsv(const PaceResult& result, ReportOut& out) {
+    out << "level,cost,hours,total_hours\n";
+    for (const PaceLevel& level : result.levels) {
+        out << std::to_string(level.level) + "," + std::to_string(level.cost) + "," + PaceHours(level.hours, 4) +
+                   "," + PaceHours(level.totalHours, 4) + "\n";
+    }
+}
+
+void WritePaceJson(const PaceResult& result, ReportOut& out) {
+    out << "{\"start_level\":" + std::to_string(result.startLevel) +
+               ",\"max_level\":" + std::to_string(result.maxLevel) + ",\"levels\":[";
+    for (size_t i = 0; i < result.levels.size(); ++i) {
+        const PaceLevel& level = result.levels[i];
+        out << std::string(i == 0 ? "" : ",") + "{\"level\":" + std::to_string(level.level) +
+                   ",\"cost\":" + std::to_string(level.cost) + ",\"hours\":" + PaceHours(level.hours, 4) +
+                   ",\"total_hours\":" + PaceHours(level.totalHours, 4) + "}";
+    }
+    std::string tail = "],\"end\":{\"reason\":" + JsonString(PaceEndName(result.end)) +
+                       ",\"level\":" + std::to_string(result.endLevel) +
+                       ",\"hours\":" + PaceHours(result.endHours, 4) + ",\"text\":" + JsonString(result.EndText()) +
+                       "},\"grants\":" + std::to_string(result.grants) + ",\"notes\":[";
+    for (size_t i = 0; i < result.notes.size(); ++i)
+        tail += (i == 0 ? "" : ",") + JsonString(DesignerUtf8(result.notes[i]));
+    out << tail + "]}\n";
+}
+
+std::string FormatPaceTable(const PaceResult& result) {
+    return Gathered([&](ReportOut& out) { WritePaceTable(result, out); });
 }
 
 std::string FormatPaceCsv(const PaceResult& result) {
-    std::string text = "level,cost,hours,total_hours\n";
-    for (const PaceLevel& level : result.levels) {
-        text += std::to_string(level.level) + "," + std::to_string(level.cost) + "," +
-                PaceHours(level.hours, 4) + "," + PaceHours(level.totalHours, 4) + "\n";
-    }
-    return text;
+    return Gathered([&](ReportOut& out) { WritePaceCsv(result, out); });
 }
 
 std::string FormatPaceJson(const PaceResult& result) {
-    std::string text = "{\"start_level\":" + std::to_string(result.startLevel) +
-                       ",\"max_level\":" + std::to_string(result.maxLevel) + ",\"levels\":[";
-    for (size_t i = 0; i < result.levels.size(); ++i) {
-        const PaceLevel& level = result.levels[i];
-        text += std::string(i == 0 ? "" : ",") + "{\"level\":" + std::to_string(level.level) +
-                ",\"cost\":" + std::to_string(level.cost) + ",\"hours\":" + PaceHours(level.hours, 4) +
-                ",\"total_hours\":" + PaceHours(level.totalHours, 4) + "}";
-    }
-    text += "],\"end\":{\"reason\":" + JsonString(PaceEndName(result.end)) +
-            ",\"level\":" + std::to_string(result.endLevel) +
-            ",\"hours\":" + PaceHours(result.endHours, 4) + ",\"text\":" + JsonString(result.EndText()) +
-            "},\"grants\":" + std::to_string(result.grants) + ",\"notes\":[";
-    for (size_t i = 0; i < result.notes.size(); ++i)
-        text += (i == 0 ? "" : ",") + JsonString(result.notes[i]);
-    return text + "]}\n";
+    return Gathered([&](ReportOut& out) { WritePaceJson(result, out); });
 }
 
 Command PaceCommand() {

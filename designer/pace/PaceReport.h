@@ -1,7 +1,8 @@
 // PaceReport: `levelhost pace` and the forms it prints a pace run in: a
 // table for people, CSV and one JSON document for tools.
 //
-// All functions return owned text; nothing is kept between calls.
+// Each form is written as it is made (Write*) or gathered in a string
+// (Format*); nothing is kept between calls.
 #pragma once
 
 #include <cstdio>
@@ -16,12 +17,15 @@ namespace refhost {
 
 // Notes, one row per level reached (level, its cost, the hours from the
 // level below, the hours from the start), then how the run ended.
+void WritePaceTable(const PaceResult& result, ReportOut& out);
 std::string FormatPaceTable(const PaceResult& result);
 // "level,cost,hours,total_hours" and one line per level reached.
+void WritePaceCsv(const PaceResult& result, ReportOut& out);
 std::string FormatPaceCsv(const PaceResult& result);
 // {"start_level":1,"max_level":60,"levels":[{"level":2,"cost":100,
 // "hours":0.0833,"total_hours":0.0833},...],"end":{"reason":"cap",
 // "level":60,"hours":412.5,"text":"..."},"grants":1234,"notes":[...]}
+void WritePaceJson(const PaceResult& result, ReportOut& out);
 std::string FormatPaceJson(const PaceResult& result);
 // "cap", "stop", "no-range", "no-progress", "hour-limit", "grant-limit".
 const char* PaceEndName(PaceEnd end);

@@ -73,14 +73,14 @@ int GatherReport(const ReportOptions& options, ReportInputs& in, std::string& er
         AddFile(in, "players file", options.players, true);
     }
     const PacePlan* pace = in.withPace ? &plan : nullptr;
-    const auto* players = in.withPlayers ? &in.players.players : nullptr;
-    int status =
-        RunOnFolder(options.module, options.resources, pace, players, in.curve, in.pace, in.onPlayers, error);
-    if (status < 0 && in.compare) {
-        PlayersImpact none;
-        status = RunOnFolder(options.module, options.oldResources, pace, nullptr, in.oldCurve, in.oldPace,
-                             none, error);
-    }
+    RunPlayersOnHost players;
+    if (in.withPlayers)
+        players = [&in](Host& host, std::string& failure) {
+            return RunPlayersOn(host, in.players.players, in.onPlayers, failure);
+        };
+    int status = RunOnFolder(options.module, options.resources, pace, players, in.curve, in.pace, error);
+    if (status < 0 && in.compare)
+        status = RunOnFolder(options.module, options.oldResources, pace, {}, in.oldCurve, in.oldPace, error);
     if (status >= 0) return status;
     in.findings = CheckFindings(options);
     return -1;

@@ -16,6 +16,7 @@
 #include "Utility/TextBasics.h"
 #include "designer/shared/LevelCurve.h"
 #include "designer/shared/QuotedText.h"
+#include "designer/shared/TextEncoding.h"
 #include "module/ILevelSystem.h"
 #include "platform/Files.h"
 
@@ -136,8 +137,8 @@ public:
     bool Fail(const std::string& key, const std::string& why) {
         const auto seen = seen_.find(Lowered(key));
         const size_t occurrence = seen == seen_.end() ? 0 : seen->second - 1;
-        error_ = Where(file_, lines_.Item(section_, key, occurrence)) + "[" + section_ + "] " + key +
-                 ": " + why;
+        error_ = Where(file_, lines_.Item(section_, key, occurrence)) + "[" + ShownText(section_) + "] " +
+                 ShownText(key) + ": " + why;
         return false;
     }
     bool Once(const std::string& key) {
@@ -146,15 +147,15 @@ public:
     bool Number(const std::string& key, const std::string& text, double low, double high,
                 double& value) {
         if (!ParseNumber(text, value))
-            return Fail(key, "\"" + text + "\" is not a number: write digits, with a sign or a "
+            return Fail(key, "\"" + ShownText(text) + "\" is not a number: write digits, with a sign or a "
                              "decimal point if needed");
-        if (value < low || value > high) return Fail(key, text + " is out of range");
+        if (value < low || value > high) return Fail(key, ShownText(text) + " is out of range");
         return true;
     }
     bool Whole(const std::string& key, const std::string& text, int32_t low, int32_t high,
                int32_t& value) {
-        if (!ParseWhole(text, value)) return Fail(key, "\"" + text + "\" is not a whole number");
-        if (value < low || value > high) return Fail(key, text + " is out of range");
+        if (!ParseWhole(text, value)) return Fail(key, "\"" + ShownText(text) + "\" is not a whole number");
+        if (value < low || value > high) return Fail(key, ShownText(text) + " is out of range");
         return true;
     }
     bool Float(const std::string& key, const std::string& text, float& value) {
@@ -255,7 +256,7 @@ bool ReadSection(const CIniFile& ini, size_t index, const std::string& file,
     const bool isPace = EqualsIgnoreAsciiCase(name, "Pace");
     const bool isMultipliers = EqualsIgnoreAsciiCase(name, "Multipliers");
     if (!isPace && !isMultipliers && !ParseRangeName(name, range.from, range.to)) {
-        error = Where(file, lines.Header(name)) + "[" + name + "] is not a section of a pace file ([Pace], [Multipliers], "
+        error = Where(file, lines.Header(name)) + "[" + ShownText(name) + "] is not a section of a pace file ([Pace], [Multipliers], "
                        "[Levels 1-9], [Levels 50+])";
         return false;
     }
@@ -347,7 +348,7 @@ bool CheckEveryLineRead(const std::string& path, const std::string& bytes, std::
             error += "the file starts with a byte order mark, which hides this line from the reader; "
                      "save it as UTF-8 without BOM";
         else
-            error += QuoteForMessage(std::string(line.text, line.length)) + " is not read: " + why;
+            error += QuoteForMessage(DesignerUtf8(std::string_view(line.text, line.length))) + " is not read: " + why;
     });
     return error.empty();
 }
@@ -356,11 +357,19 @@ bool CheckEveryLineRead(const std::string& path, const std::string& bytes, std::
 
 bool LoadDesignerIni(const std::string& path, const char* what, CIniFile& ini, std::string& bytes,
                      std::string& error) {
+    const std::string shown = ShownText(path);
     if (!platform::ReadWholeFile(path.c_str(), bytes) || !ini.LoadFromFile()) {
-        error = std::string("cannot read the ") + what + " file " + path;
+        error = std::string("cannot read the ") + what + " file " + shown;
         return false;
     }
-    return CheckEveryLineRead(path, bytes, error);
+    // UTF-16 and UTF-32 are told as `check` tells them of the level file;
+    // other bytes are read, and shown decoded in messages.
+    std::string code, message;
+    if (EncodingProblem(DetectEncoding(bytes), code, message) && code != "encoding-unknown") {
+        error = shown + ": " + message;
+        return false;
+    }
+    return CheckEveryLineRead(shown, bytes, error);
 }
 
 const PaceSourceInfo& PaceSourceOf(size_t index) { return kPaceSources[index]; }
@@ -393,10 +402,11 @@ bool LoadPaceFile(const std::string& path, PacePlan& plan, std::string& error) {
     std::string bytes;
     CIniFile ini(path.c_str());
     if (!LoadDesignerIni(path, "pace", ini, bytes, error)) return false;
+    const std::string shown = ShownText(path);
     const SettingLines lines(bytes);
     for (size_t index = 0; index < ini.GetSectionCount(); ++index)
-        if (!ReadSection(ini, index, path, lines, plan, error)) return false;
-    return CheckRanges(path, plan, error);
+        if (!ReadSection(ini, index, shown, lines, plan, error)) return false;
+    return CheckRanges(shown, plan, error);
 }
 
 }  // namespace refhost

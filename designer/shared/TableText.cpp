@@ -14,4 +14,12 @@ std::string PaceHours(double hours, int decimals) {
     return text;
 }
 
+ReportOut& ReportOut::operator<<(const std::string& piece) {
+    if (text_ != nullptr)
+        *text_ += piece;
+    else
+        std::fwrite(piece.data(), 1, piece.size(), file_);
+    return *this;
+}
+
 }  // namespace refhost

@@ -90,17 +90,23 @@ bool CriticalManagerSystem::AddCritical(IKernel* /*kernel*/, const ObjectId& obj
     auto func = funcs_.find(name);
     if (func == funcs_.end()) return false;
     if (kernel_.HostGet(obj, property).type == VTYPE_NONE) return false;
-    uint32_t watch = kernel_.GetWatch(obj, property);
-    if (watch == 0) {
-        watchLists_.emplace_back();
-        watch = static_cast<uint32_t>(watchLists_.size());
-        kernel_.SetWatch(obj, property, watch);
-    }
-    std::vector<CriticalFunction>& handlers = watchLists_[watch - 1];
-    if (std::find(handlers.begin(), handlers.end(), func->second) == handlers.end()) {
-        handlers.push_back(func->second);
-    }
+    const uint32_t watch = kernel_.GetWatch(obj, property);
+    std::vector<CriticalFunction> handlers;
+    if (watch != 0) handlers = watchLists_[watch - 1];
+    if (std::find(handlers.begin(), handlers.end(), func->second) != handlers.end()) return true;
+    handlers.push_back(func->second);
+    kernel_.SetWatch(obj, property, WatchOf(handlers));
+    ++bindings_;
     return true;
+}
+
+// Objects whose property has the same handlers share one watch: a host that
+// makes and drops millions of players keeps a few lists, not one each.
+uint32_t CriticalManagerSystem::WatchOf(const std::vector<CriticalFunction>& handlers) {
+    const auto same = std::find(watchLists_.begin(), watchLists_.end(), handlers);
+    if (same != watchLists_.end()) return static_cast<uint32_t>(same - watchLists_.begin()) + 1;
+    watchLists_.push_back(handlers);
+    return static_cast<uint32_t>(watchLists_.size());
 }
 
 void CriticalManagerSystem::OnWatchedWrite(const ObjectId& obj, const char* property,
@@ -112,13 +118,19 @@ void CriticalManagerSystem::OnWatchedWrite(const ObjectId& obj, const char* prop
         return;
     }
     // Walked by index and read afresh each time: a handler may bind more
-    // handlers (appended, never removed) while it runs. The property name is
-    // the writer's, valid for the length of this call.
+    // handlers while it runs, which moves the object to the list with them
+    // appended (the ones before keep their places). The property name is the
+    // writer's, valid for the length of this call.
     ++depth_;
     for (size_t k = 0; k < watchLists_[watchId - 1].size(); ++k) {
         const CriticalFunction handler = watchLists_[watchId - 1][k];
         ++deliveries_;
+        const uint64_t bindings = bindings_;
         handler(&kernel_, obj, property, old);
+        if (bindings_ == bindings) continue;
+        const uint32_t now = kernel_.GetWatch(obj, property);
+        if (now == 0) break;
+        watchId = now;
     }
     --depth_;
 }

@@ -119,6 +119,7 @@ public:
 private:
     void OnWatchedWrite(const ObjectId& obj, const char* property, const VarValue& old,
                         uint32_t watchId) override;
+    uint32_t WatchOf(const std::vector<CriticalFunction>& handlers);
 
     Kernel& kernel_;
     std::unordered_map<std::string, CriticalFunction> funcs_;
@@ -126,6 +127,7 @@ private:
     bool deliverNested_ = true;
     int depth_ = 0;
     uint64_t deliveries_ = 0;
+    uint64_t bindings_ = 0;  // handlers bound so far
 };
 
 // One of each sibling, registered with the kernel under its name.

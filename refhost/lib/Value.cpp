@@ -189,9 +189,7 @@ std::string Utf16ToUtf8(const std::u16string& text) {
 }
 
 std::string AnsiToUtf8(const std::string& text) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii && platform::KeepsAscii(platform::kAnsiCodePage)) return text;
-    return Utf16ToUtf8(platform::NarrowToWideString(platform::kAnsiCodePage, text.data(), text.size()));
+    return platform::NarrowToUtf8String(platform::kAnsiCodePage, text.data(), text.size());
 }
 
 }  // namespace refhost
