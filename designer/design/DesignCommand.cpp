@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "designer/check/DataCheck.h"
 #include "designer/design/DesignFolder.h"
 #include "designer/design/DesignReport.h"
-#include "designer/front/CommandFront.h"
 #include "designer/shared/CurveComparison.h"
 #include "designer/shared/StartModule.h"
 #include "refhost/lib/DefaultPaths.h"
@@ -44,16 +44,13 @@ int CurveAndPace(const std::string& module, const std::string& folder, const Pac
     return PlayPace(*started.host, plan, run, error) ? -1 : kExitFailure;
 }
 
-// What `check` says of DIR, run as levelhost runs it, in its text or JSON
-// form (its errors to `err`); its status.
-ExitStatus CheckWritten(const DesignOptions& o, bool json, FILE* err, std::string& text) {
+// What `check` says of DIR, in its text or JSON form; its status.
+ExitStatus CheckWritten(const DesignOptions& o, bool json, std::string& text) {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* stream = open_memstream(&buffer, &size);
     if (stream == nullptr) return kExitFailure;
-    std::vector<std::string> words = {"check", "--module", o.module, "--resources", o.out};
-    if (json) words.push_back("--json");
-    const ExitStatus status = RunCommandLine(words, stream, err);
+    const ExitStatus status = RunDataCheck(o.module, o.out, json, stream);
     std::fclose(stream);
     text.assign(buffer, size);
     std::free(buffer);
@@ -157,7 +154,7 @@ ExitStatus RunDesign(const DesignOptions& o, FILE* out, FILE* err) {
     }
     const DesignVerdict verdict = JudgeDesign(d.costs, d.run);
     std::string checked;
-    const bool clean = CheckWritten(o, o.format == DesignFormat::Json, err, checked) == kExitOk;
+    const bool clean = CheckWritten(o, o.format == DesignFormat::Json, checked) == kExitOk;
     std::string impact;
     const bool compared = o.resources.empty() || !(impact = ImpactOnLive(o, d, error)).empty();
     if (!compared) std::fprintf(err, "levelhost design: no impact on %s: %s\n", o.resources.c_str(), error.c_str());
