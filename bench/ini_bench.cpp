@@ -360,33 +360,40 @@ void CheckCommand(benchmark::State& state, const BigFile* file) {
     std::fclose(sink);
 }
 
+// A resource folder holding a level file of `levels` levels, and a level
+// system that has loaded it once.
+struct LoadedLevelTable {
+    explicit LoadedLevelTable(int levels) : kernel((Written(resources, levels), resources.Path())) {
+        kernel.GetTranscript().SetEnabled(false);
+        module->LoadResource(&kernel);
+    }
+    static void Written(testsupport::TempDir& dir, int levels) {
+        dir.Write("Rule/LevelDefine.ini", bench::LevelFileText(levels));
+    }
+    bool Whole(int levels) const { return module->LevelTable().size() == static_cast<size_t>(levels) + 1; }
+
+    testsupport::TempDir resources;
+    refhost::Kernel kernel;
+    std::unique_ptr<LevelSystem> module = std::make_unique<LevelSystem>();
+};
+
 // The level table of 100,000 levels, loaded from "Rule\LevelDefine.ini".
 void LevelTableLoadResource(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
-    testsupport::TempDir resources;
-    resources.Write("Rule/LevelDefine.ini", bench::LevelFileText(levels));
-    refhost::Kernel kernel(resources.Path());
-    kernel.GetTranscript().SetEnabled(false);
-    auto module = std::make_unique<LevelSystem>();
-    module->LoadResource(&kernel);
-    if (module->GetMaxLevel() != levels || module->LevelTable().size() != static_cast<size_t>(levels) + 1)
+    LoadedLevelTable table(levels);
+    if (table.module->GetMaxLevel() != levels || !table.Whole(levels))
         state.SkipWithError("LoadResource did not build the whole table");
-    for (auto _ : state) benchmark::DoNotOptimize(module->LoadResource(&kernel));
+    for (auto _ : state) benchmark::DoNotOptimize(table.module->LoadResource(&table.kernel));
 }
 
 // zo_reload_level_table's work: the file read again into a new table that
 // replaces the old one, on the calling thread.
 void LevelTableReload(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
-    testsupport::TempDir resources;
-    resources.Write("Rule/LevelDefine.ini", bench::LevelFileText(levels));
-    refhost::Kernel kernel(resources.Path());
-    kernel.GetTranscript().SetEnabled(false);
-    auto module = std::make_unique<LevelSystem>();
-    module->LoadResource(&kernel);
-    if (!module->ReloadLevelTable(&kernel) || module->LevelTable().size() != static_cast<size_t>(levels) + 1)
+    LoadedLevelTable table(levels);
+    if (!table.module->ReloadLevelTable(&table.kernel) || !table.Whole(levels))
         state.SkipWithError("the reload did not build the whole table");
-    for (auto _ : state) benchmark::DoNotOptimize(module->ReloadLevelTable(&kernel));
+    for (auto _ : state) benchmark::DoNotOptimize(table.module->ReloadLevelTable(&table.kernel));
 }
 
 void LevelTableLoadFromFile(benchmark::State& state) {
